@@ -3,6 +3,8 @@
 
 #include "remote/bit_client.h"
 #include "remote/bit_client_registry.h"
+#include "remote/deluge.h"
+#include "remote/qbittorrent.h"
 #include "remote/transmission.h"
 #include "remote/utorrent.h"
 #include "remote/vuze.h"
@@ -77,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "--" + B +
                      "\r\nContent-Disposition: form-data; name=\"torrent_file\"; filename=\"" +
                      kFileNameUtf8 + "\"\r\nContent-Type: application/x-bittorrent\r\n\r\n" +
+                     kFile + "\r\n--" + B + "--\r\n"},
+        // The session travels in a cookie, not in the body.
+        BodyCase{"qBittorrent", QStringLiteral("SID=abc"),
+                 "--" + B + "\r\nContent-Disposition: form-data; name=\"torrents\"; filename=\"" +
+                     kFileNameUtf8 + "\"\r\nContent-Type: application/x-bittorrent\r\n\r\n" +
                      kFile + "\r\n--" + B + "--\r\n"}),
     [](const ::testing::TestParamInfo<BodyCase>& info) {
         return std::string(info.param.client) + (info.param.sessionId ? "WithId" : "NoId");
@@ -103,13 +110,19 @@ TEST(BitClientUrls, UploadAndWebAddresses) {
          "http://192.168.1.5:9091/"},
         {"Vuze", "u", "", std::nullopt, "http://192.168.1.5:9091/index.tmpl?d=u&local=1",
          "http://u:@192.168.1.5:9091/"},
-        {"Utorrent", "", "", QStringLiteral("T0k%20 x"),
-         "http://192.168.1.5:9091/gui/?token=T0k%20 x&action=add-file",
+        // The token is one query value, escaped whatever it holds.
+        {"Utorrent", "", "", QStringLiteral("T0k%20 x&action=remove#"),
+         "http://192.168.1.5:9091/gui/?token=T0k%2520%20x%26action%3Dremove%23&action=add-file",
          "http://192.168.1.5:9091/gui/"},
         {"Utorrent", "admin", "s3cret", std::nullopt,
          "http://192.168.1.5:9091/gui/?token=&action=add-file",
          "http://admin:s3cret@192.168.1.5:9091/gui/"},
         {"", "", "", std::nullopt, "http://192.168.1.5:9091/", "http://192.168.1.5:9091/"},
+        // They sign in on their own page: the web address never shows the credentials.
+        {"qBittorrent", "admin", "s3cret", std::nullopt,
+         "http://192.168.1.5:9091/api/v2/torrents/add", "http://192.168.1.5:9091/"},
+        {"Deluge", "unused", "s3cret", std::nullopt, "http://192.168.1.5:9091/json",
+         "http://192.168.1.5:9091/"},
     };
     for (const UrlCase& c : cases) {
         SCOPED_TRACE(std::string(c.client) + " user=" + c.user);
@@ -139,10 +152,18 @@ TEST(BitClientRegistry, NamesIndexesAndPorts) {
         int index;
         const char* name;
         const char* port;
-    } cases[] = {{0, "Vuze", "6886"}, {1, "Transmission", "9091"}, {2, "Utorrent", "8080"}};
+    } cases[] = {{0, "Vuze", "6886"},
+                 {1, "Transmission", "9091"},
+                 {2, "Utorrent", "8080"},
+                 {3, "qBittorrent", "8080"},
+                 {4, "Deluge", "8112"}};
+    // Stored names and indexes keep their meaning; the chooser lists every adapter in order.
+    ASSERT_EQ(bitClientTypes().size(), qsizetype(std::size(cases)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(clientNameByIndex(c.index), QString::fromLatin1(c.name));
+        EXPECT_EQ(bitClientTypes().at(c.index), bitClientTypeByIndex(c.index));
+        EXPECT_FALSE(QString(bitClientTypeByIndex(c.index)->description).isEmpty());
         std::unique_ptr<BitClient> client = makeBitClient(QString::fromLatin1(c.name));
         ASSERT_TRUE(client);
         EXPECT_EQ(client->type().index, c.index);
@@ -150,8 +171,9 @@ TEST(BitClientRegistry, NamesIndexesAndPorts) {
         EXPECT_EQ(bitClientType(QString::fromLatin1(c.name)), &client->type());
     }
     EXPECT_EQ(clientNameByIndex(-1), QString());
-    EXPECT_EQ(clientNameByIndex(3), QString());
-    for (const char* unknown : {"", "vuze", "BitClient", "Transmission "}) {
+    EXPECT_EQ(clientNameByIndex(5), QString());
+    EXPECT_EQ(bitClientTypeByIndex(5), nullptr);
+    for (const char* unknown : {"", "vuze", "BitClient", "Transmission ", "qbittorrent"}) {
         EXPECT_EQ(makeBitClient(QString::fromLatin1(unknown)), nullptr) << unknown;
     }
     EXPECT_EQ(BitClient::kType.index, -1);
@@ -284,8 +306,9 @@ TEST_F(HandshakeTest, UtorrentTakesTheTokenOrElseTheWholePage) {
     page = "<html><body>no token here</body></html>\n";
     u.setSessionId(net());
     EXPECT_EQ(u.sessionId(), std::optional<QString>(QString::fromStdString(page)));
-    EXPECT_EQ(u.getUrl(), server.url(QStringLiteral("/gui/?token=")) +
-                              QString::fromStdString(page) + QStringLiteral("&action=add-file"));
+    EXPECT_EQ(u.getUrl(),
+              server.url(QStringLiteral("/gui/?token=%3Chtml%3E%3Cbody%3Eno%20token%20here%3C%2F"
+                                        "body%3E%3C%2Fhtml%3E%0A&action=add-file")));
 
     u.setUsername(QString());
     u.setSessionId(net());
