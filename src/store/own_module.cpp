@@ -1,0 +1,50 @@
+#include "store/own_module.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMutex>
+
+namespace pelloran {
+
+namespace {
+
+QStringList searchDirs() {
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    QStringList dirs{appDir.path(),
+                     QDir::cleanPath(appDir.filePath(QStringLiteral("../lib/pelloran")))};
+#ifdef PELLORAN_MODULE_DIR
+    dirs.append(QStringLiteral(PELLORAN_MODULE_DIR));
+#endif
+    dirs.removeDuplicates();
+    return dirs;
+}
+
+}  // namespace
+
+QFunctionPointer ownModuleFunction(const QString& name, const char* symbol, QString* error) {
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    const QString fileName = name + QStringLiteral(".so");
+    QString why = QStringLiteral("the module %1 was not found").arg(fileName);
+    for (const QString& dir : searchDirs()) {
+        const QString path = QDir(dir).filePath(fileName);
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        QLibrary library(path);  // QLibrary keeps one handle per file; it is never unloaded
+        if (const QFunctionPointer f = library.resolve(symbol)) {
+            return f;
+        }
+        why =
+            QStringLiteral("the module %1 could not be used: %2").arg(path, library.errorString());
+        break;
+    }
+    if (error) {
+        *error = why;
+    }
+    return nullptr;
+}
+
+}  // namespace pelloran
