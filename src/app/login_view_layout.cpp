@@ -55,10 +55,10 @@ protected:
         const QSize size(width(), qRound(width() * natural.height() / natural.width()));
         // A first start draws the picture on a worker thread: its first frame shows the
         // backdrop's colour alone, and the picture a moment later.
-        const QPixmap picture = ImageLibrary::keptPixmapOrLater(name, size, devicePixelRatioF(),
-                                                                this, [this] { update(); });
+        const QImage picture = ImageLibrary::keptImageOrLater(name, size, devicePixelRatioF(),
+                                                              this, [this] { update(); });
         if (!picture.isNull()) {
-            p.drawPixmap(0, 0, picture);
+            p.drawImage(0, 0, picture);
         }
     }
 

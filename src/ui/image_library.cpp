@@ -1,5 +1,7 @@
 #include "ui/image_library.h"
 
+#include "ui/mapped_image.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,19 +46,20 @@ QString keptFile(const QString& name, const QSize& pixels) {
         .filePath(keptPrefix(name, pixels) + QString::fromLatin1(digest) + QStringLiteral(".argb"));
 }
 
-QImage readKept(const QString& path, const QSize& pixels) {
-    QFile f(path);
-    const qint64 rowBytes = qint64(pixels.width()) * 4;
-    if (!f.open(QIODevice::ReadOnly) || f.size() != rowBytes * pixels.height()) {
-        return {};
+// The pictures kept in memory, by name, pixel size and ratio: few, and large.
+QHash<QString, QImage>& keptImages() {
+    static QHash<QString, QImage> images;
+    return images;
+}
+
+constexpr qsizetype kKeptImagesHeld = 4;
+
+void holdKept(const QString& key, const QImage& image) {
+    QHash<QString, QImage>& held = keptImages();
+    if (held.size() >= kKeptImagesHeld && !held.contains(key)) {
+        held.clear();
     }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < pixels.height(); ++y) {
-        if (f.read(reinterpret_cast<char*>(image.scanLine(y)), rowBytes) != rowBytes) {
-            return {};
-        }
-    }
-    return image;
+    held.insert(key, image);
 }
 
 // Off the UI thread: the picture is on screen already, the file only spares the next start.
@@ -114,38 +117,39 @@ QSizeF ImageLibrary::naturalSize(const QString& name) {
 
 void ImageLibrary::setKeptFolder(const QString& folder) {
     keptFolder() = folder;
+    keptImages().clear();
 }
 
-QPixmap ImageLibrary::keptPixmap(const QString& name, const QSize& logicalSize,
-                                 qreal devicePixelRatio) {
-    return keptPixmapOrLater(name, logicalSize, devicePixelRatio, nullptr, {});
+QImage ImageLibrary::keptImage(const QString& name, const QSize& logicalSize,
+                               qreal devicePixelRatio) {
+    return keptImageOrLater(name, logicalSize, devicePixelRatio, nullptr, {});
 }
 
-QPixmap ImageLibrary::keptPixmapOrLater(const QString& name, const QSize& logicalSize,
-                                        qreal devicePixelRatio, QObject* context,
-                                        const std::function<void()>& ready) {
+QImage ImageLibrary::keptImageOrLater(const QString& name, const QSize& logicalSize,
+                                      qreal devicePixelRatio, QObject* context,
+                                      const std::function<void()>& ready) {
     const QSize pixels(qRound(logicalSize.width() * devicePixelRatio),
                        qRound(logicalSize.height() * devicePixelRatio));
     if (keptFolder().isEmpty() || !has(name) || pixels.isEmpty()) {
-        return pixmap(name, logicalSize, devicePixelRatio);
+        return pixmap(name, logicalSize, devicePixelRatio).toImage();
     }
-    const QString key = QStringLiteral("pelloran-kept:%1:%2x%3@%4")
+    const QString key = QStringLiteral("%1:%2x%3@%4")
                             .arg(name)
                             .arg(pixels.width())
                             .arg(pixels.height())
                             .arg(devicePixelRatio);
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached)) {
-        return cached;
+    if (const auto held = keptImages().constFind(key); held != keptImages().constEnd()) {
+        return *held;
     }
-    const auto keep = [key, devicePixelRatio](QImage drawn) {
-        QPixmap result = QPixmap::fromImage(std::move(drawn));
-        result.setDevicePixelRatio(devicePixelRatio);
-        QPixmapCache::insert(key, result);
-        return result;
+    // The ratio is set while the picture has no other holder: on a shared one it would copy.
+    const auto keep = [key, devicePixelRatio](QImage picture) {
+        picture.setDevicePixelRatio(devicePixelRatio);
+        holdKept(key, picture);
+        return picture;
     };
     const QString path = keptFile(name, pixels);
-    if (QImage kept = readKept(path, pixels); !kept.isNull()) {
+    if (QImage kept = mapImageFile(path, pixels, QImage::Format_ARGB32_Premultiplied);
+        !kept.isNull()) {
         return keep(std::move(kept));
     }
     if (!context) {
@@ -153,12 +157,12 @@ QPixmap ImageLibrary::keptPixmapOrLater(const QString& name, const QSize& logica
         if (drawn.isNull()) {
             return {};
         }
-        QPixmap result = keep(std::move(drawn));
-        keepInBackground(path, keptPrefix(name, pixels), result.toImage());
-        return result;
+        QImage kept = keep(std::move(drawn));
+        keepInBackground(path, keptPrefix(name, pixels), kept);
+        return kept;
     }
-    // Drawn once however often it is asked for meanwhile; the pixels become a pixmap, and
-    // are kept, back on the asking thread.
+    // Drawn once however often it is asked for meanwhile; the picture is held, and written to
+    // the file, back on the asking thread.
     static QSet<QString> drawing;
     if (drawing.contains(key)) {
         return {};
@@ -174,9 +178,7 @@ QPixmap ImageLibrary::keptPixmapOrLater(const QString& name, const QSize& logica
                 if (drawn.isNull()) {
                     return;
                 }
-                // The pixmap takes the pixels as they are; the file is written from them.
-                const QPixmap kept = keep(std::move(drawn));
-                keepInBackground(path, keptPrefix(name, pixels), kept.toImage());
+                keepInBackground(path, keptPrefix(name, pixels), keep(std::move(drawn)));
                 if (guard && ready) {
                     ready();
                 }

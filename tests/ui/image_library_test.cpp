@@ -7,7 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPixmapCache>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -20,11 +21,10 @@ TEST(ImageLibraryTest, AKeptPictureIsTheDrawnOneReadBack) {
     ImageLibrary::setKeptFolder(folder);
     const QString name = QStringLiteral("loginBack.png");
     const QSize size(320, 480);
-    const QImage drawn = ImageLibrary::pixmap(name, size, 1.5).toImage();
+    const QImage drawn = ImageLibrary::image(name, size * 1.5);
     ASSERT_FALSE(drawn.isNull());
 
-    QPixmapCache::clear();
-    EXPECT_EQ(ImageLibrary::keptPixmap(name, size, 1.5).toImage(), drawn);  // drawn, then kept
+    EXPECT_EQ(ImageLibrary::keptImage(name, size, 1.5), drawn);  // drawn, then kept
     QThreadPool::globalInstance()->waitForDone();
     const QStringList kept = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
@@ -41,17 +41,34 @@ TEST(ImageLibraryTest, AKeptPictureIsTheDrawnOneReadBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QThreadPool::globalInstance()->waitForDone();
+        ImageLibrary::setKeptFolder(folder);  // lets go of the picture held, as a new run would
         c.damage();
-        QPixmapCache::clear();
-        const QPixmap again = ImageLibrary::keptPixmap(name, size, 1.5);
-        EXPECT_EQ(again.toImage(), drawn);
+        const QImage again = ImageLibrary::keptImage(name, size, 1.5);
+        EXPECT_EQ(again, drawn);
         EXPECT_EQ(again.devicePixelRatio(), 1.5);
     }
     // Another size is another file; the one of this size stays.
-    QPixmapCache::clear();
-    ImageLibrary::keptPixmap(name, QSize(200, 300), 1.5);
+    ImageLibrary::keptImage(name, QSize(200, 300), 1.5);
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    // A picture read back stays whole once its file is replaced the way the writer does it
+    // (a new file renamed over it) or removed, as an older copy is.
+    QThreadPool::globalInstance()->waitForDone();
+    ImageLibrary::setKeptFolder(folder);
+    const QImage inUse = ImageLibrary::keptImage(name, size, 1.5);
+    {
+        QSaveFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(QByteArray(QFileInfo(file).size(), '\x7f'));
+        ASSERT_TRUE(other.commit());
+    }
+    EXPECT_EQ(inUse, drawn);
+    // while a later run takes the pixels from the file as it now is
+    ImageLibrary::setKeptFolder(folder);
+    EXPECT_EQ(ImageLibrary::keptImage(name, size, 1.5).pixel(7, 7), 0x7f7f7f7fu);
+    ImageLibrary::setKeptFolder(folder);
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(inUse, drawn);
     ImageLibrary::setKeptFolder(QString());
 }
 
