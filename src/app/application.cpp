@@ -4,6 +4,7 @@
 #include "remote/services.h"
 #include "store/app_paths.h"
 #include "text/string_helpers.h"
+#include "ui/artwork_icon.h"
 #include "ui/image_library.h"
 #include "ui/web_screen_loader.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // Drawn from its SVG at whatever size the desktop asks for, when it asks.
 QIcon applicationIcon() {
-    return QIcon(ImageLibrary::resourcePath(QStringLiteral("pelloran-icon.png")));
+    return artworkIcon(QStringLiteral("pelloran-icon.png"));
 }
 
 }  // namespace

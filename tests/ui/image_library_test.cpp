@@ -1,6 +1,7 @@
 // A large picture kept in the data folder is the very picture drawn from its source, read back
 // at the next start; a damaged or foreign file is drawn again.
 
+#include "ui/artwork_icon.h"
 #include "ui/image_library.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,22 @@ TEST(ImageLibraryTest, AKeptPictureIsTheDrawnOneReadBack) {
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_EQ(inUse, drawn);
     ImageLibrary::setKeptFolder(QString());
+}
+
+// The window icon is the artwork drawn at the size asked for, in pixels, at any ratio.
+TEST(ImageLibraryTest, AnArtworkIconIsItsPictureAtTheSizeAsked) {
+    const QString name = QStringLiteral("pelloran-icon.png");
+    const QIcon icon = artworkIcon(name);
+    ASSERT_FALSE(icon.isNull());
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QPixmap shown = icon.pixmap(QSize(24, 24), ratio);
+        EXPECT_EQ(shown.size(), QSize(24, 24) * ratio);
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+        EXPECT_EQ(shown.toImage(),
+                  ImageLibrary::pixmap(name, QSize(24, 24) * ratio, 1.0).toImage());
+    }
+    EXPECT_TRUE(artworkIcon(QStringLiteral("no-such-picture.png")).isNull());
 }
 
 }  // namespace
