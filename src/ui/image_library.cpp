@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <QThreadPool>
+#include <QXmlStreamReader>
 #include <cstring>
 
 namespace pelloran {
@@ -44,6 +45,33 @@ QString keptFile(const QString& name, const QSize& pixels) {
         QCryptographicHash::hash(source.readAll(), QCryptographicHash::Sha1).toHex().left(16);
     return QDir(keptFolder())
         .filePath(keptPrefix(name, pixels) + QString::fromLatin1(digest) + QStringLiteral(".argb"));
+}
+
+// The size of the view box on an SVG's root element, read without the rest of the picture (the
+// login backdrop's size is wanted before its first frame, where a whole parse costs half a
+// millisecond); empty when the root has none in the plain "x y width height" form.
+QSizeF rootViewBoxSize(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const QStringList box = xml.attributes()
+                                    .value(QLatin1String("viewBox"))
+                                    .toString()
+                                    .replace(QLatin1Char(','), QLatin1Char(' '))
+                                    .simplified()
+                                    .split(QLatin1Char(' '));
+        bool wide = false;
+        bool tall = false;
+        const QSizeF size(box.value(2).toDouble(&wide), box.value(3).toDouble(&tall));
+        return box.size() == 4 && wide && tall && !size.isEmpty() ? size : QSizeF();
+    }
+    return {};
 }
 
 // The pictures kept in memory, by name, pixel size and ratio: few, and large.
@@ -109,7 +137,10 @@ QSizeF ImageLibrary::naturalSize(const QString& name) {
     }
     QSizeF size;
     if (has(name)) {
-        size = QSvgRenderer(resourcePath(name)).viewBoxF().size();
+        size = rootViewBoxSize(resourcePath(name));
+        if (size.isEmpty()) {
+            size = QSvgRenderer(resourcePath(name)).viewBoxF().size();
+        }
     }
     known.insert(name, size);
     return size;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -71,6 +72,20 @@ TEST(ImageLibraryTest, AKeptPictureIsTheDrawnOneReadBack) {
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_EQ(inUse, drawn);
     ImageLibrary::setKeptFolder(QString());
+}
+
+// The size read from the root element alone is the one the whole picture's parse gives, for
+// every picture the program has.
+TEST(ImageLibraryTest, EveryPicturesNaturalSizeIsItsViewBox) {
+    const QStringList sources = QDir(QStringLiteral(":/pelloran/images")).entryList({"*.svg"});
+    ASSERT_FALSE(sources.isEmpty());
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        const QString name = QString(source).replace(QStringLiteral(".svg"), QStringLiteral(".png"));
+        const QSizeF parsed = QSvgRenderer(ImageLibrary::resourcePath(name)).viewBoxF().size();
+        EXPECT_FALSE(parsed.isEmpty());
+        EXPECT_EQ(ImageLibrary::naturalSize(name), parsed);
+    }
 }
 
 // The window icon is the artwork drawn at the size asked for, in pixels, at any ratio.
