@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <cstring>
 
@@ -200,7 +201,7 @@ QImage ImageLibrary::keptImageOrLater(const QString& name, const QSize& logicalS
     }
     drawing.insert(key);
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([name, pixels, path, key, guard, ready, keep] {
+    const auto draw = [name, pixels, path, key, guard, ready, keep] {
         QImage drawn = image(name, pixels);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -215,7 +216,11 @@ QImage ImageLibrary::keptImageOrLater(const QString& name, const QSize& logicalS
                 }
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Started once the turn asking for it is over: asked for while a frame is painted, as the
+    // login backdrop is, the drawing would otherwise take the processor that frame is using.
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [draw] { QThreadPool::globalInstance()->start(draw); });
     return {};
 }
 
