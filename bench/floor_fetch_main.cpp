@@ -4,9 +4,9 @@
 // body thrown away. No settings, no parsing, no output. scripts/bench-figures runs it beside
 // `browse --json` to show how much of that figure is the two libraries' own start.
 
-#include <QCoreApplication>
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <QCoreApplication>
 #include <cstdio>
 #include <thread>
 
@@ -32,8 +32,8 @@ int main(int argc, char* argv[]) {
     std::thread load([&library] {
         library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
         if (library) {
-            curlFunction<decltype(&curl_global_init)>(library, "curl_global_init")(
-                CURL_GLOBAL_DEFAULT);
+            curlFunction<decltype(&curl_global_init)>(library,
+                                                      "curl_global_init")(CURL_GLOBAL_DEFAULT);
         }
     });
     QCoreApplication app(argc, argv);

@@ -55,8 +55,8 @@ protected:
         const QSize size(width(), qRound(width() * natural.height() / natural.width()));
         // A first start draws the picture on a worker thread: its first frame shows the
         // backdrop's colour alone, and the picture a moment later.
-        const QImage picture = ImageLibrary::keptImageOrLater(name, size, devicePixelRatioF(),
-                                                              this, [this] { update(); });
+        const QImage picture = ImageLibrary::keptImageOrLater(name, size, devicePixelRatioF(), this,
+                                                              [this] { update(); });
         if (!picture.isNull()) {
             p.drawImage(0, 0, picture);
         }

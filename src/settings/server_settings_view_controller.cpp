@@ -271,13 +271,14 @@ void ServerSettingsViewController::test() {
         // The first web screen of the run loads the plugin: the bar and the overlay show first.
         stack->setNavigationBarHidden(false);
         stack->pushViewController(new PendingWebScreen([this]() -> ViewController* {
-            WebScreenFactory* factory = context_.web->factory();
-            if (!factory) {
-                QTimer::singleShot(0, this, [this] { testWithoutWebScreens(); });
-                return nullptr;
-            }
-            return factory->createRemoteTestScreen(context_, this);
-        }),
+                                      WebScreenFactory* factory = context_.web->factory();
+                                      if (!factory) {
+                                          QTimer::singleShot(0, this,
+                                                             [this] { testWithoutWebScreens(); });
+                                          return nullptr;
+                                      }
+                                      return factory->createRemoteTestScreen(context_, this);
+                                  }),
                                   true);
         return;
     }

@@ -30,8 +30,7 @@ QString RowGroups::operator[](qsizetype i) const {
 }
 
 bool forEachMatchingRow(const QString& text, const QList<qsizetype>& rowStarts,
-                        const QString& pattern, text::RegexBudget& budget,
-                        const QString& mustHold,
+                        const QString& pattern, text::RegexBudget& budget, const QString& mustHold,
                         const std::function<void(const RowGroups&)>& each) {
     // One matcher for all the rows: each row is a region of the page, read as a copy of it
     // would be, without copying it or setting up a matcher per row.
@@ -60,8 +59,8 @@ QList<QStringList> matchEachRow(const QString& text, const QList<qsizetype>& row
                                 const QString& pattern, text::RegexBudget& budget,
                                 const QString& mustHold) {
     QList<QStringList> rows;
-    const bool whole = forEachMatchingRow(
-        text, rowStarts, pattern, budget, mustHold, [&rows](const RowGroups& g) {
+    const bool whole =
+        forEachMatchingRow(text, rowStarts, pattern, budget, mustHold, [&rows](const RowGroups& g) {
             QStringList components;
             components.reserve(g.size());
             for (qsizetype i = 0; i < g.size(); ++i) {

@@ -51,8 +51,7 @@ private:
 // large page is never held twice. False when the budget ran out part-way: the rows already
 // given then don't make a complete page, and the caller drops them.
 bool forEachMatchingRow(const QString& text, const QList<qsizetype>& rowStarts,
-                        const QString& pattern, text::RegexBudget& budget,
-                        const QString& mustHold,
+                        const QString& pattern, text::RegexBudget& budget, const QString& mustHold,
                         const std::function<void(const RowGroups&)>& each);
 
 // The text of row `i`: from its start to the next row's start, or to the end of the text.

@@ -98,9 +98,9 @@ ListingOutcome readListingPage(const QString& page, const QStringList& history,
 TorrentList parseTorrentListing(const QString& page, const QStringList& history) {
     text::RegexBudget budget(text::regexStepBudget());
     TorrentList torrents;
-    const bool whole = forEachMatchingRow(
-        page, rowStarts(page), kTorrentRowPattern, budget, kRowTailPattern,
-        [&](const RowGroups& g) { torrents.append(makeTorrent(g, history)); });
+    const bool whole =
+        forEachMatchingRow(page, rowStarts(page), kTorrentRowPattern, budget, kRowTailPattern,
+                           [&](const RowGroups& g) { torrents.append(makeTorrent(g, history)); });
     return whole ? torrents : TorrentList{};
 }
 

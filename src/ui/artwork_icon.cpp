@@ -3,8 +3,8 @@
 #include "ui/image_library.h"
 
 #include <QIconEngine>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 namespace pelloran {
 

@@ -1,10 +1,10 @@
 #include "ui/mapped_image.h"
 
-#include <QFile>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
 #include <memory>
 
 namespace pelloran {
@@ -50,8 +50,8 @@ QImage mapImageFile(const QString& path, const QSize& pixels, QImage::Format for
         return {};
     }
     auto mapping = std::make_unique<Mapping>(data, size_t(size));
-    const QImage image(static_cast<const uchar*>(data), pixels.width(), pixels.height(),
-                       rowBytes, format, unmap, mapping.get());
+    const QImage image(static_cast<const uchar*>(data), pixels.width(), pixels.height(), rowBytes,
+                       format, unmap, mapping.get());
     if (image.isNull()) {
         return {};  // `mapping` unmaps
     }
