@@ -50,12 +50,12 @@ QImage mapImageFile(const QString& path, const QSize& pixels, QImage::Format for
         return {};
     }
     auto mapping = std::make_unique<Mapping>(data, size_t(size));
-    const QImage image(static_cast<const uchar*>(data), pixels.width(), pixels.height(), rowBytes,
-                       format, unmap, mapping.get());
+    QImage image(static_cast<const uchar*>(data), pixels.width(), pixels.height(), rowBytes, format,
+                 unmap, mapping.get());
     if (image.isNull()) {
         return {};  // `mapping` unmaps
     }
-    mapping.release();  // the image's cleanup owns it now
+    static_cast<void>(mapping.release());  // the image's cleanup owns it now
     return image;
 }
 
