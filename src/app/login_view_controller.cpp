@@ -192,11 +192,7 @@ void LoginViewController::saveCaptchaImage(const std::optional<CaptchaChallenge>
 }
 
 void LoginViewController::showOverlay(const QString& text, int offset) {
-    LoadingIndicator& overlay = LoadingIndicator::sharedInstance();
-    overlay.setParentView(this);
-    overlay.setString(text);
-    overlay.setOffset(offset);
-    overlay.showLoadingIndicators();
+    LoadingIndicator::sharedInstance().showOn(this, text, offset);
 }
 
 void LoginViewController::hideOverlay() {

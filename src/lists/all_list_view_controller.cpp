@@ -164,8 +164,7 @@ void AllListViewController::reloadHeaderView() {
 void AllListViewController::fetchPage(int page) {
     SettingsStore& settings = *context_.site.settings;
     settings.refresh();  // the display settings may have changed in another program
-    startListingFetch(browseUrl(*context_.site.config, settings, page),
-                      QStringLiteral("Loading..."));
+    startListingFetch(browseUrl(*context_.site.config, settings, page), kLoadingText);
 }
 
 void AllListViewController::startListingFetch(const QString& url, const QString& overlayText) {
@@ -287,7 +286,7 @@ void AllListViewController::didSelectProfile(const std::optional<QString>& name)
         name ? *name
              : (context_.site.userInfo ? context_.site.userInfo->username() : std::nullopt)
                    .value_or(QString());
-    showLoading(QStringLiteral("Loading..."));
+    showLoading(kLoadingText);
     waitingForWebPage_ = true;
     setRowSelectionEnabled(false);
     updateTabLock();
@@ -383,13 +382,11 @@ void AllListViewController::sendTorrent(const TorrentPtr& t, const PushOptions& 
         }
         return;
     }
-    SendingTorrentIndicator& sending = SendingTorrentIndicator::sharedInstance();
-    sending.setParentView(context_.window ? context_.window : window());
     const int before = sendingTorrentCount_;
     ++sendingTorrentCount_;
-    sending.setString(sendingTextOnTap(before));
-    sending.setOffset(kSendingOverlayOffset);
-    sending.showLoadingIndicators();
+    SendingTorrentIndicator::sharedInstance().showOn(context_.window ? context_.window : window(),
+                                                     sendingTextOnTap(before),
+                                                     kSendingOverlayOffset);
 
     const QString url = torrentFileUrl(*context_.site.config, *path);
     auto push = std::make_unique<FetchPageDownload>(
@@ -408,10 +405,8 @@ void AllListViewController::sendTorrent(const TorrentPtr& t, const PushOptions& 
 void AllListViewController::downloadedFinished(const std::optional<QString>& name) {
     sendingTorrentCount_ = std::max(0, sendingTorrentCount_ - 1);
     SendingTorrentIndicator& sending = SendingTorrentIndicator::sharedInstance();
-    sending.setParentView(context_.window ? context_.window : window());
-    sending.setString(sendingTextOnFinish(sendingTorrentCount_));
-    sending.setOffset(kSendingOverlayOffset);
-    sending.showLoadingIndicators();
+    sending.showOn(context_.window ? context_.window : window(),
+                   sendingTextOnFinish(sendingTorrentCount_), kSendingOverlayOffset);
     if (sendingTorrentCount_ < 1) {
         sending.hideLoadingIndicators();
     }
@@ -441,11 +436,7 @@ void AllListViewController::didSettings() {
 }
 
 void AllListViewController::showLoading(const QString& text) {
-    LoadingIndicator& loading = LoadingIndicator::sharedInstance();
-    loading.setParentView(context_.window ? context_.window : window());
-    loading.setString(text);
-    loading.setOffset(0);
-    loading.showLoadingIndicators();
+    LoadingIndicator::sharedInstance().showOn(context_.window ? context_.window : window(), text);
 }
 
 void AllListViewController::hideLoading() {

@@ -5,6 +5,7 @@
 #include "site/snatch_list.h"
 #include "site/user_info.h"
 #include "ui/header_view.h"
+#include "ui/loading_indicator.h"
 #include "ui/torrent_snatch_item_delegate.h"
 #include "ui/ui_scale.h"
 
@@ -36,7 +37,7 @@ void SnatchListViewController::fetchPage(int) {
 void SnatchListViewController::fetchSnatchList() {
     const UserInfo* info = context().site.userInfo;
     const QString body = snatchListBody(info ? info->ids().value_or(QString()) : QString());
-    showLoading(QStringLiteral("Loading..."));
+    showLoading(kLoadingText);
     ++pageLoads_;
     setRowSelectionEnabled(false);
     updateTabLock();

@@ -295,10 +295,8 @@ void ServerSettingsViewController::test() {
 
 void ServerSettingsViewController::testWithoutWebScreens() {
     // Without the web screens the test still runs: its alert says whether the client answered.
-    LoadingIndicator& loading = LoadingIndicator::sharedInstance();
-    loading.setParentView(context_.window ? context_.window : window());
-    loading.setString(QStringLiteral("Testing..."));
-    loading.showLoadingIndicators();
+    LoadingIndicator::sharedInstance().showOn(context_.window ? context_.window : window(),
+                                              QStringLiteral("Testing..."));
     testButton_->setEnabled(false);
     queue_.addOperation(std::make_unique<FetchPageRemoteUI>(
         context_.remote, true, this, [this](const std::optional<QString>&) {

@@ -102,6 +102,13 @@ void LoadingIndicator::hideLoadingIndicators() {
     delete box_;  // takes the spinner and the label with it
 }
 
+void LoadingIndicator::showOn(QWidget* view, const QString& text, int offsetPoints) {
+    setParentView(view);
+    setString(text);
+    setOffset(offsetPoints);
+    showLoadingIndicators();
+}
+
 void LoadingIndicator::hideIfOn(const QWidget* view) {
     if (QWidget* shown = box(); shown && view && view->isAncestorOf(shown)) {
         hideLoadingIndicators();

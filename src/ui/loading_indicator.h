@@ -5,7 +5,8 @@
 // sending count can be up at the same time as a page load.
 //
 // Calling pattern: sharedInstance(), setParentView(), setString(), setOffset(),
-// showLoadingIndicators(); later hideLoadingIndicators() on the same object. One hide ends the
+// showLoadingIndicators() (or the four at once: showOn()); later hideLoadingIndicators() on the
+// same object. One hide ends the
 // overlay, whoever showed it. The overlay is a child widget: it never blocks the event loop.
 // UI thread only.
 
@@ -20,6 +21,9 @@ class QLabel;
 class QWidget;
 
 namespace pelloran {
+
+// The text of the overlay while a page or a screen loads.
+inline const QString kLoadingText = QStringLiteral("Loading...");
 
 class ActivitySpinner;
 class RoundedRectView;
@@ -50,6 +54,9 @@ public:
     // Shows the overlay on parentView, or, when it is already up, changes its text in place
     // (it stays on the view it was first shown on).
     void showLoadingIndicators();
+    // setParentView(view), setString(text), setOffset(offsetPoints), then
+    // showLoadingIndicators().
+    void showOn(QWidget* view, const QString& text, int offsetPoints = 0);
     // Removes the overlay; nothing happens when it is not shown.
     void hideLoadingIndicators();
     // Removes the overlay only when it is shown on `view` or inside it: a screen that leaves

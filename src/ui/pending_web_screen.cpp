@@ -13,10 +13,6 @@
 
 namespace pelloran {
 
-namespace {
-const QString kLoadingText = QStringLiteral("Loading...");
-}  // namespace
-
 PendingWebScreen::PendingWebScreen(std::function<ViewController*()> make, QWidget* parent)
     : ViewController(parent), make_(std::move(make)) {
     setTitle(QString());
@@ -32,10 +28,7 @@ PendingWebScreen::PendingWebScreen(std::function<ViewController*()> make, QWidge
 }
 
 void PendingWebScreen::viewWillAppear() {
-    LoadingIndicator& loading = LoadingIndicator::sharedInstance();
-    loading.setParentView(this);
-    loading.setString(kLoadingText);
-    loading.showLoadingIndicators();
+    LoadingIndicator::sharedInstance().showOn(this, kLoadingText);
     // The frame with the bar and the overlay goes out first; the slow part comes after it.
     AfterNextFrame::run(this, [this] { makeScreen(); });
 }

@@ -19,10 +19,7 @@ void WebTabScreen::viewWillAppear() {
         if (context_.web && !context_.web->wasTried()) {
             // The first web screen of the run loads the plugin, which holds the UI thread for a
             // moment: the tab's bar and the loading overlay are shown before that.
-            LoadingIndicator& loading = LoadingIndicator::sharedInstance();
-            loading.setParentView(this);
-            loading.setString(QStringLiteral("Loading..."));
-            loading.showLoadingIndicators();
+            LoadingIndicator::sharedInstance().showOn(this, kLoadingText);
             AfterNextFrame::run(this, [this] {
                 LoadingIndicator::sharedInstance().hideIfOn(this);
                 if (isVisible()) {

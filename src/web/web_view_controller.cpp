@@ -20,7 +20,6 @@
 namespace pelloran::web {
 
 namespace {
-const QString kLoadingText = QStringLiteral("Loading...");
 constexpr qreal kBarHeight = 30;
 // A page is never shown smaller than this part of its phone size to make it fit.
 constexpr qreal kSmallestFit = 0.5;
@@ -181,11 +180,7 @@ void WebViewController::showLoading(int offsetPoints) {
         return;
     }
     pendingOverlay_.reset();
-    LoadingIndicator& loading = LoadingIndicator::sharedInstance();
-    loading.setParentView(this);
-    loading.setString(kLoadingText);
-    loading.setOffset(offsetPoints);
-    loading.showLoadingIndicators();
+    LoadingIndicator::sharedInstance().showOn(this, kLoadingText, offsetPoints);
 }
 
 void WebViewController::reshowLoading(int offsetPoints) {
