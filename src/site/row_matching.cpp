@@ -26,7 +26,7 @@ QList<QStringList> matchEachRow(const QString& text, const QList<qsizetype>& row
 
 QString RowGroups::operator[](qsizetype i) const {
     const auto [from, to] = spans_[i];
-    return from < 0 || to <= from ? QStringLiteral("") : text_.mid(from, to - from);
+    return text::componentText(text_, from, to);
 }
 
 bool forEachMatchingRow(const QString& text, const QList<qsizetype>& rowStarts,

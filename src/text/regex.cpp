@@ -139,11 +139,7 @@ QStringList components(BoundedMatcher& m, const QString& subject) {
     list.reserve(groups + 1);
     for (int g = 0; g <= groups; ++g) {
         const auto [start, end] = m.range(g);
-        if (start < 0 || end <= start) {
-            list.append(QStringLiteral(""));
-        } else {
-            list.append(subject.mid(start, end - start));
-        }
+        list.append(componentText(subject, start, end));
     }
     return list;
 }
@@ -158,7 +154,7 @@ QStringList spanComponents(const QString& subject,
     QStringList list;
     list.reserve(spans.size());
     for (const auto& [from, to] : spans) {
-        list.append(from < 0 || to <= from ? QStringLiteral("") : subject.mid(from, to - from));
+        list.append(componentText(subject, from, to));
     }
     return list;
 }
@@ -204,6 +200,10 @@ QList<QStringList> allComponents(const QString& subject, const QString& pattern,
 }  // namespace
 
 RegexBudget::RegexBudget(int steps) : remaining_(steps) {}
+
+QString componentText(const QString& subject, qsizetype from, qsizetype to) {
+    return from < 0 || to <= from ? QStringLiteral("") : subject.mid(from, to - from);
+}
 
 class RangeMatcher::Impl {
 public:

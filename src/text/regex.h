@@ -51,6 +51,10 @@ QList<QStringList> arrayOfCaptureComponentsMatchedByRegex(const QString& subject
                                                           const QString& pattern,
                                                           RegexBudget& budget);
 
+// The text of a component that lies at [from, to) in `subject`: "" for one that took no part in
+// the match (from < 0) or matched nothing.
+QString componentText(const QString& subject, qsizetype from, qsizetype to);
+
 // Matches one pattern within successive ranges of one subject, such as the rows of a page,
 // with one matcher and one budget for all of them. A range behaves exactly like a copy of
 // that piece of the subject: its bounds are the subject's start and end for the pattern.
@@ -67,8 +71,8 @@ public:
     // empty, the pattern does not compile or the budget is spent.
     QStringList firstComponents(qsizetype start, qsizetype end);
     // Where the components of that match lie in the subject, copying nothing: `groups` gets a
-    // (from, to) pair per component, the whole match first; a pair with to <= from (or from
-    // < 0) is a component firstComponents gives as "". False on the same grounds as above.
+    // (from, to) pair per component, the whole match first (componentText gives each one's
+    // text as firstComponents does). False on the same grounds as above.
     using Groups = QList<std::pair<qsizetype, qsizetype>>;
     bool findGroups(qsizetype start, qsizetype end, Groups& groups);
     // Whether anything matches inside [start, end); false on the same grounds.
