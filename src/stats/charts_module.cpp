@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QFrame>
 #include <QPainter>
+#include <memory>
 
 extern "C" Q_DECL_EXPORT QWidget* pelloranMakeChartView(QWidget* parent) {
     auto* view = new QChartView(parent);
@@ -39,8 +40,8 @@ extern "C" Q_DECL_EXPORT bool pelloranShowChart(QWidget* view, const pelloran::C
     if (!chart) {
         return false;
     }
-    QChart* old = chartView->chart();
+    // setChart leaves the previous chart to its caller.
+    const std::unique_ptr<QChart> previous(chartView->chart());
     chartView->setChart(chart);  // the view owns it now
-    delete old;                  // setChart leaves the previous chart to its caller
     return true;
 }
