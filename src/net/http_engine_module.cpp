@@ -7,6 +7,8 @@
 #include "net/http_engine.h"
 #include "store/own_module.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <QDebug>
 #include <mutex>
 
@@ -42,6 +44,25 @@ QFunctionPointer transportFunction(const char* symbol, QString* why) {
     return ownModuleFunction(QStringLiteral("pelloran_transport"), symbol, why, kEngineLoadHints);
 }
 
+// Lets `thread` run on any processor this process may use but the one the calling thread is on
+// now; nothing when there is no other. A thread just started is queued on its starter's
+// processor, and while the starter kept busy (building the application, reading settings and
+// cookies) the scheduler was seen to leave the loader waiting there for 1 to 3 ms with the other
+// processor idle: the load began 1.4 ms after the program's start rather than 0.3 ms.
+void keepOffThisProcessor(std::thread& thread) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return;
+    }
+    const int here = sched_getcpu();
+    if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &allowed) || CPU_COUNT(&allowed) < 2) {
+        return;
+    }
+    CPU_CLR(here, &allowed);
+    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+}
+
 }  // namespace
 
 HttpEngineLoadAhead::HttpEngineLoadAhead()
@@ -52,7 +73,10 @@ HttpEngineLoadAhead::HttpEngineLoadAhead()
                   transportFunction("pelloranPrepareHttpEngine", nullptr))) {
               prepare();
           }
-      }) {}
+      }) {
+    // The loader only loads and ends: the processors it may use matter to nothing else.
+    keepOffThisProcessor(thread_);
+}
 
 HttpEngineLoadAhead::~HttpEngineLoadAhead() {
     thread_.join();
