@@ -250,7 +250,7 @@ TEST_F(CliTest, PushToRealQBittorrentTwiceSaysItWasAlreadyThere) {
                                        QStringLiteral(" (your BitTorrent client already has it)"));
     EXPECT_EQ(again.err, QString());
     EXPECT_EQ(cli({QStringLiteral("history")}).out, QStringLiteral("   0 ") + rows[0].name + '\n');
-    EXPECT_EQ(daemon.torrents().value_or(std::vector<test::DaemonTorrent>{}).size(), 1u);
+    EXPECT_EQ(daemon.torrents(1).value_or(std::vector<test::DaemonTorrent>{}).size(), 1u);
 
     // Its session is not kept with the site's cookies.
     const QByteArray cookieFile = [this] {

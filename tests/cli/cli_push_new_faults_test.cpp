@@ -108,8 +108,9 @@ TEST_F(CliPushNewFaultsTest, RefusedQBittorrentPasswordIsTriedOncePerRunSoTheAdd
         cli(pushNew(unpaced + QStringList{QStringLiteral("--pages"), QStringLiteral("1")}));
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     EXPECT_EQ(linesStartingWith(sent.out, QStringLiteral("Sent ")), names);
-    EXPECT_EQ(qbittorrent.torrents().value_or(std::vector<test::DaemonTorrent>{}).size(),
-              size_t(names.size()));
+    EXPECT_EQ(
+        qbittorrent.torrents(names.size()).value_or(std::vector<test::DaemonTorrent>{}).size(),
+        size_t(names.size()));
 }
 
 // Every download is a grab on the site: a client that can't take torrents is found out before

@@ -85,8 +85,9 @@ protected:
     }
 
     // The torrents the daemon holds, by file name: their category and whether they are paused
-    // (asked again while one is still checking its folder, before it says).
-    QMap<QString, QPair<QString, bool>> held() {
+    // (asked again while one is still checking its folder, before it says). `atLeast`: as many
+    // as were just sent, which qBittorrent lists a moment after it answers.
+    QMap<QString, QPair<QString, bool>> held(size_t atLeast = 0) {
         QMap<QString, QPair<QString, bool>> found;
         QDeadlineTimer patience(std::chrono::seconds(10));
         bool checking = true;
@@ -94,7 +95,7 @@ protected:
             found.clear();
             checking = false;
             for (const test::DaemonTorrent& t :
-                 daemon.torrents().value_or(std::vector<test::DaemonTorrent>{})) {
+                 daemon.torrents(atLeast).value_or(std::vector<test::DaemonTorrent>{})) {
                 const QString state = t.details.value(QStringLiteral("state")).toString();
                 checking = checking || state.startsWith(QLatin1StringView("checking"));
                 found.insert(t.name, {t.details.value(QStringLiteral("category")).toString(),
@@ -173,13 +174,13 @@ TEST_F(CliPushOptionsTest, TwoFiltersRouteToTwoCategoriesAndCapsHoldBackUntilThe
     EXPECT_TRUE(one.out.contains(
         QStringLiteral("held back %1 (at most 1 torrent a day)").arg(expected.size() - 1)))
         << one.out.toStdString();
-    EXPECT_EQ(held().size(), 1);
+    EXPECT_EQ(held(1).size(), 1);
 
     // The cap lifted: the next run sends what waited, each to its filter's category.
     ASSERT_EQ(cli(args({"favorites", "--max-per-day", "off"})).exitCode, 0);
     const CliRun rest = cli(pushNew);
     EXPECT_EQ(rest.exitCode, 0) << rest.err.toStdString();
-    EXPECT_EQ(held(), expected);
+    EXPECT_EQ(held(size_t(expected.size())), expected);
 }
 
 }  // namespace

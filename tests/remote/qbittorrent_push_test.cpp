@@ -30,8 +30,8 @@ protected:
                   daemon.password());
     }
 
-    std::vector<test::DaemonTorrent> held() {
-        const auto torrents = daemon.torrents();
+    std::vector<test::DaemonTorrent> held(size_t atLeast = 0) {
+        const auto torrents = daemon.torrents(atLeast);
         EXPECT_TRUE(torrents.has_value()) << "torrents/info failed";
         return torrents.value_or(std::vector<test::DaemonTorrent>{});
     }
@@ -53,7 +53,7 @@ TEST_F(QBittorrentPushTest, PushedTorrentIsThereAndPushingItAgainIsAlreadySent) 
     const test::Outcome first = push(t);
     EXPECT_EQ(first.result, std::optional<QString>(t.name));
     EXPECT_TRUE(first.alerts.empty());
-    std::vector<test::DaemonTorrent> torrents = held();
+    std::vector<test::DaemonTorrent> torrents = held(1);
     ASSERT_EQ(torrents.size(), 1u);
     EXPECT_EQ(torrents[0].name, t.fileName);
     EXPECT_EQ(torrents[0].hashString.toLatin1(), torrentInfoHashes(t.torrentFile)->v1);
@@ -88,7 +88,7 @@ TEST_F(QBittorrentPushTest, TwoPushesOfOneTorrentAtOnceAreBothDone) {
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, 90000));
     EXPECT_EQ(results, (std::vector<std::optional<QString>>{t.name, t.name}));
-    EXPECT_EQ(held().size(), 1u);
+    EXPECT_EQ(held(1).size(), 1u);
     EXPECT_EQ(history.entries(), QStringList{t.name});
 }
 

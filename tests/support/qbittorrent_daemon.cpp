@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 namespace pelloran::test {
@@ -184,7 +186,18 @@ QString QBittorrentDaemon::logTail() const {
         .value_or(QStringLiteral("(no log)"));
 }
 
-std::optional<std::vector<DaemonTorrent>> QBittorrentDaemon::torrents() {
+std::optional<std::vector<DaemonTorrent>> QBittorrentDaemon::torrents(size_t atLeast) {
+    const QDeadlineTimer patience(std::chrono::seconds(10));
+    for (;;) {
+        std::optional<std::vector<DaemonTorrent>> held = listTorrents();
+        if (!held || held->size() >= atLeast || patience.hasExpired()) {
+            return held;
+        }
+        QThread::msleep(50);
+    }
+}
+
+std::optional<std::vector<DaemonTorrent>> QBittorrentDaemon::listTorrents() {
     httplib::Client client("127.0.0.1", port_);
     client.set_connection_timeout(2, 0);
     client.set_read_timeout(10, 0);

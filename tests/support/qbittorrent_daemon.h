@@ -44,10 +44,13 @@ public:
     QString password() const { return password_; }
     QString version() const { return version_; }  // "v4.5.2"
 
-    // Every torrent it holds (name and info-hash); absent when the Web API failed.
-    std::optional<std::vector<DaemonTorrent>> torrents();
+    // Every torrent it holds (name and info-hash); absent when the Web API failed. It answers
+    // an add before it lists the torrent, the later the busier the machine: with `atLeast`, it
+    // is asked again (for up to 10 s) while it lists fewer.
+    std::optional<std::vector<DaemonTorrent>> torrents(size_t atLeast = 0);
 
 private:
+    std::optional<std::vector<DaemonTorrent>> listTorrents();
     bool launch(QString* error);
     bool signIn();
     QString logTail() const;
