@@ -5,11 +5,14 @@
 //  - BM_SignInUiThread: signing in against the demo site with a 1-second site delay (the
 //    session check) and a 2-second announcement delay, a 1 ms timer recording the longest gap
 //    in the UI thread's event loop from the login face's first frame until the main interface
-//    has been drawn; then the resident memory after sign-in, with no web screen
+//    has been drawn, and the most processor time the UI thread itself used between two ticks
+//    (busy: a gap far longer is time spent waiting for a processor or a lock, not working);
+//    then the resident memory after sign-in, with no web screen
 //    opened, and whether any Qt WebEngine library is in the process;
 //  - BM_FavoritesScanUiThread: the favorites tab opened after sign-in, scanning 10 pages that
 //    the demo site answers 50 ms each, its rows drawn with their pictures: the longest gap in
-//    the UI thread's event loop from the tab's opening until the scan is in and drawn;
+//    the UI thread's event loop from the tab's opening until the scan is in and drawn (and
+//    the busiest tick, as above);
 //  - BM_BrowseTenPagesMemory: the resident memory after ten pages of the browse list were
 //    loaded through the load-more row and drawn with their pictures.
 //  - BM_DetailsPageMemory: the memory of the whole process tree (the app and Qt WebEngine's
@@ -219,6 +222,7 @@ void BM_SignInUiThread(benchmark::State& state) {
         return;
     }
     state.counters["longest_ui_gap_ms"] = double(most->value(QStringLiteral("gap")));
+    state.counters["longest_ui_busy_ms"] = double(most->value(QStringLiteral("busy")));
     state.counters["rss_after_sign_in_MB"] = megabytes(most->value(QStringLiteral("rss")));
     state.counters["webengine_loaded"] = double(most->value(QStringLiteral("webengine")));
     state.counters["first_frame_ms"] = double(most->value(QStringLiteral("first-frame")));
@@ -247,6 +251,7 @@ void BM_FavoritesScanUiThread(benchmark::State& state) {
         return;
     }
     state.counters["longest_ui_gap_ms"] = double(most->value(QStringLiteral("gap")));
+    state.counters["longest_ui_busy_ms"] = double(most->value(QStringLiteral("busy")));
     state.counters["favorite_rows"] = double(most->value(QStringLiteral("rows")));
 }
 BENCHMARK(BM_FavoritesScanUiThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

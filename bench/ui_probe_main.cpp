@@ -4,11 +4,12 @@
 //   login    the app; prints "shown" when the login face is first painted, then quits
 //   sign-in  the app signing in by itself (credentials and PELLORAN_* set by the caller);
 //            a 1 ms timer watches the event loop from launch until the main interface shows;
-//            prints "gap MS", then "rss KB" and "webengine 0|1" once it has settled, then quits
+//            prints "gap MS" and "busy MS" (the most processor time the UI thread used
+//            between two ticks), then "rss KB" and "webengine 0|1" once it has settled, then quits
 //   favorites  signs in the same way, then opens the favorites tab, whose scan (the page count
 //            and filters the caller stored) arrives with the pictures of its rows; a 10 ms
 //            timer watches the event loop from the tab's opening until the scan is in and
-//            drawn; prints "gap MS" and "rows N", then quits
+//            drawn; prints "gap MS", "busy MS" and "rows N", then quits
 //   browse-ten signs in, then loads ten pages of the browse list through its load-more row,
 //            drawing each page's rows and pictures; prints "pages N" and "rss KB", then quits
 //   details  the app signing in by itself, then opening the details page at
@@ -60,6 +61,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -200,29 +202,47 @@ public:
         ticker_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker_, &QTimer::timeout, [this] {
             const qint64 now = clock_.elapsed();
+            const qint64 cpu = threadCpuMs();
             longest_ = std::max(longest_, now - last_);
+            busiest_ = std::max(busiest_, cpu - lastCpu_);
             if (qEnvironmentVariableIsSet("PELLORAN_PROBE_TRACE") && now - last_ > tickMs_ + 4) {
-                std::fprintf(stderr, "gap %lld ms ending at %lld ms\n", now - last_, now);
+                std::fprintf(stderr, "gap %lld ms (the UI thread busy %lld ms) ending at %lld ms\n",
+                             now - last_, cpu - lastCpu_, now);
             }
             last_ = now;
+            lastCpu_ = cpu;
         });
     }
     void start() {
         clock_.start();
         last_ = 0;
+        lastCpu_ = threadCpuMs();
         ticker_.start();
     }
     qint64 stop() {
         ticker_.stop();
         return longest_;
     }
+    // The most processor time the UI thread itself used between two ticks. A gap much longer
+    // than this is time the thread waited, for a processor or a lock: on a virtual machine whose
+    // idle processors the host wakes late, a thread woken on an idle one was seen to wait 85-150
+    // ms with both processors idle.
+    qint64 busiest() const { return busiest_; }
 
 private:
+    static qint64 threadCpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+
     int tickMs_;
     QTimer ticker_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 longest_ = 0;
+    qint64 lastCpu_ = 0;
+    qint64 busiest_ = 0;
 };
 
 int runSignIn(int argc, char* argv[]) {
@@ -247,6 +267,7 @@ int runSignIn(int argc, char* argv[]) {
                 // Until the main interface has been drawn.
                 QTimer::singleShot(200, [&] {
                     say(QStringLiteral("gap %1").arg(watch.stop()).toUtf8().constData());
+                    say(QStringLiteral("busy %1").arg(watch.busiest()).toUtf8().constData());
                 });
                 QTimer::singleShot(1000, [] {
                     say(QStringLiteral("rss %1").arg(residentKilobytes()).toUtf8().constData());
@@ -257,7 +278,6 @@ int runSignIn(int argc, char* argv[]) {
     };
     return runApplication(argc, argv, hooks);
 }
-
 
 // Runs `step` every 20 ms once the main interface shows and its first page is in, until it
 // returns false.
@@ -301,6 +321,7 @@ int runFavorites(int argc, char* argv[]) {
                 // Until the rows and their pictures have been drawn.
                 QTimer::singleShot(300, [&, favorites] {
                     say(QStringLiteral("gap %1").arg(watch.stop()).toUtf8().constData());
+                    say(QStringLiteral("busy %1").arg(watch.busiest()).toUtf8().constData());
                     say(QStringLiteral("rows %1")
                             .arg(favorites->model()->recordCount())
                             .toUtf8()
