@@ -226,7 +226,8 @@ public:
     // The most processor time the UI thread itself used between two ticks. A gap much longer
     // than this is time the thread waited, for a processor or a lock: on a virtual machine whose
     // idle processors the host wakes late, a thread woken on an idle one was seen to wait 85-150
-    // ms with both processors idle.
+    // ms with both processors idle. Time the host takes a processor away while the thread runs
+    // still counts as the thread's here: check a large figure with a profiler.
     qint64 busiest() const { return busiest_; }
 
 private:
