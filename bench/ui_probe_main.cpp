@@ -219,16 +219,12 @@ public:
         lastCpu_ = threadCpuMs();
         ticker_.start();
     }
-    qint64 stop() {
+    // Stops watching and says what it saw: "gap MS" and "busy MS".
+    void stopAndSay() {
         ticker_.stop();
-        return longest_;
+        say(QStringLiteral("gap %1").arg(longest_).toUtf8().constData());
+        say(QStringLiteral("busy %1").arg(busiest_).toUtf8().constData());
     }
-    // The most processor time the UI thread itself used between two ticks. A gap much longer
-    // than this is time the thread waited, for a processor or a lock: on a virtual machine whose
-    // idle processors the host wakes late, a thread woken on an idle one was seen to wait 85-150
-    // ms with both processors idle. Time the host takes a processor away while the thread runs
-    // still counts as the thread's here: check a large figure with a profiler.
-    qint64 busiest() const { return busiest_; }
 
 private:
     static qint64 threadCpuMs() {
@@ -243,6 +239,11 @@ private:
     qint64 last_ = 0;
     qint64 longest_ = 0;
     qint64 lastCpu_ = 0;
+    // The most processor time the UI thread itself used between two ticks. A gap much longer
+    // than this is time the thread waited, for a processor or a lock: on a virtual machine whose
+    // idle processors the host wakes late, a thread woken on an idle one was seen to wait 85-150
+    // ms with both processors idle. Time the host takes a processor away while the thread runs
+    // still counts as the thread's here: check a large figure with a profiler.
     qint64 busiest_ = 0;
 };
 
@@ -266,10 +267,7 @@ int runSignIn(int argc, char* argv[]) {
                     return;
                 }
                 // Until the main interface has been drawn.
-                QTimer::singleShot(200, [&] {
-                    say(QStringLiteral("gap %1").arg(watch.stop()).toUtf8().constData());
-                    say(QStringLiteral("busy %1").arg(watch.busiest()).toUtf8().constData());
-                });
+                QTimer::singleShot(200, [&] { watch.stopAndSay(); });
                 QTimer::singleShot(1000, [] {
                     say(QStringLiteral("rss %1").arg(residentKilobytes()).toUtf8().constData());
                     say(webEngineMapped() ? "webengine 1" : "webengine 0");
@@ -321,8 +319,7 @@ int runFavorites(int argc, char* argv[]) {
                 phase = Phase::Drawing;
                 // Until the rows and their pictures have been drawn.
                 QTimer::singleShot(300, [&, favorites] {
-                    say(QStringLiteral("gap %1").arg(watch.stop()).toUtf8().constData());
-                    say(QStringLiteral("busy %1").arg(watch.busiest()).toUtf8().constData());
+                    watch.stopAndSay();
                     say(QStringLiteral("rows %1")
                             .arg(favorites->model()->recordCount())
                             .toUtf8()

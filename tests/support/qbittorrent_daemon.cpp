@@ -5,7 +5,6 @@
 #include <httplib.h>
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,7 +13,6 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 
 namespace pelloran::test {
@@ -187,14 +185,14 @@ QString QBittorrentDaemon::logTail() const {
 }
 
 std::optional<std::vector<DaemonTorrent>> QBittorrentDaemon::torrents(size_t atLeast) {
-    const QDeadlineTimer patience(std::chrono::seconds(10));
-    for (;;) {
-        std::optional<std::vector<DaemonTorrent>> held = listTorrents();
-        if (!held || held->size() >= atLeast || patience.hasExpired()) {
-            return held;
-        }
-        QThread::msleep(50);
-    }
+    std::optional<std::vector<DaemonTorrent>> held;
+    waitUntilReady(
+        10000, 50, [] { return true; },
+        [&] {
+            held = listTorrents();
+            return !held || held->size() >= atLeast ? Probe::Ready : Probe::NotYet;
+        });
+    return held;  // the last answer when the wait ran out
 }
 
 std::optional<std::vector<DaemonTorrent>> QBittorrentDaemon::listTorrents() {
