@@ -15,6 +15,7 @@ Services::Services(const SiteConfig& config, const QString& dataDirectory,
     session_ = std::make_unique<Session>(config_.loginUrl(), config_.loginTitle);
     server_ = std::make_unique<ServerInfo>(*settings_, secrets_.get());
     history_ = std::make_unique<DownloadHistory>(*settings_);
+    uploadRoutes_ = std::make_unique<UploadRoutes>(settings_.get());
     activity_ = std::make_unique<ActivityDatabase>(dataDirectory_);
     recorder_ = std::make_unique<ActivityRecorder>(*activity_);
 }

@@ -70,7 +70,7 @@ public:
     // `origin`: what starts the pushes made with it, for the activity log.
     RemoteContext remote(AlertSink* alerts, PushOrigin origin = PushOrigin::App) {
         return {net(),          server_.get(),   history_.get(), alerts,
-                &uploadRoutes_, recorder_.get(), origin};
+                uploadRoutes_.get(), recorder_.get(), origin};
     }
 
 private:
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<DownloadHistory> history_;
     std::unique_ptr<ActivityDatabase> activity_;
     std::unique_ptr<ActivityRecorder> recorder_;  // after activity_: it writes there
-    UploadRoutes uploadRoutes_;
+    std::unique_ptr<UploadRoutes> uploadRoutes_;  // keeps its memory in settings_
 };
 
 // Stores the running version under Pelloran_version when the stored one differs (an absent

@@ -43,11 +43,21 @@ PushReply pushToTransmission(Transmission& client, const NetContext& net, Upload
     }
     const QString server = client.rpcUrl();
     if (routes && routes->prefersRpc(server)) {
-        const PushReply result = addTorrentByRpc(client, net);
-        if (result.outcome != PushOutcome::Refused) {
-            return result;
+        const PushReply byRpc = addTorrentByRpc(client, net);
+        if (byRpc.outcome != PushOutcome::Refused) {
+            return byRpc;
         }
-        routes->forget(server);  // it may have changed since: try the upload again
+        // The server may have changed since: try the upload. The RPC just refused this very
+        // file, so it is not asked again, and the server stays remembered unless it now takes
+        // uploads.
+        const PushReply uploaded = upload(client, net);
+        if (uploaded.outcome == PushOutcome::Sent) {
+            routes->forget(server);
+        }
+        return uploaded.outcome == PushOutcome::Sent ||
+                       uploaded.outcome == PushOutcome::SignInRefused
+                   ? uploaded
+                   : byRpc;
     }
     const PushReply uploaded = upload(client, net);
     if (uploaded.outcome == PushOutcome::Sent || uploaded.outcome == PushOutcome::SignInRefused) {

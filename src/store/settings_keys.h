@@ -38,6 +38,10 @@ inline constexpr QLatin1StringView pushMaxSize{"Pelloran_pushMaxSize"};
 inline constexpr QLatin1StringView pushMinSeeders{"Pelloran_pushMinSeeders"};
 inline constexpr QLatin1StringView pushMaxPerDay{"Pelloran_pushMaxPerDay"};
 inline constexpr QLatin1StringView pushMaxBytesPerDay{"Pelloran_pushMaxBytesPerDay"};
+// Transmission RPC addresses ("http://HOST:PORT/transmission/rpc") that refused the multipart
+// upload and then took the file over RPC, oldest first: every later push there, in any run,
+// goes over RPC at once.
+inline constexpr QLatin1StringView rpcOnlyServers{"Pelloran_rpcOnlyServers"};
 // Push options of favorite filters: one JSON object per keyword that has any
 // ({"keyword": K, "category": C, "tags": [T], "savePath": P, "paused": B}).
 inline constexpr QLatin1StringView filterRoutes{"Pelloran_filterRoutes"};

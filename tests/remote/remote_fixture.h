@@ -123,7 +123,7 @@ protected:
     std::unique_ptr<Session> session = std::make_unique<Session>(
         QStringLiteral("http://127.0.0.1:9/user/account/login/"), QStringLiteral("Login"));
     RecordingAlertSink alerts;
-    UploadRoutes uploadRoutes;
+    UploadRoutes uploadRoutes{&store};
     demo::DemoSite site{demo::DemoSiteOptions{40, 25, 7, QStringLiteral("Login :: Demo"), 0}};
 };
 

@@ -1,6 +1,6 @@
 // Pushes to Debian's real transmission-daemon over loopback, RPC authentication on: the upload
-// (which Transmission 3 refuses), the RPC fallback, the run's memory of that refusal, and each
-// failure's alert.
+// (which Transmission 3 refuses), the RPC fallback, the memory of that refusal in this run and
+// the next, and each failure's alert.
 
 #include "remote/remote_alerts.h"
 #include "remote_fixture.h"
@@ -136,7 +136,21 @@ TEST_F(TransmissionPushTest, RefusedUploadIsRememberedForLaterPushesToTheSameDae
     EXPECT_EQ(push(third).result, std::optional<QString>(third.name));
     EXPECT_EQ(relay.count("POST", "/transmission/upload"), 1u);
     EXPECT_EQ(relay.count("POST", "/transmission/rpc", "torrent-add"), 3u);
-    EXPECT_EQ(daemonTorrentNames().size(), 3u);
+
+    // A later run (a pelloran-cli push, an automatic push) reads it from the settings file.
+    const demo::DemoTorrent& fourth = site.torrents().at(13);
+    SettingsStore laterStore(home.path());
+    UploadRoutes laterRoutes(&laterStore);
+    const test::Outcome later = run([&](QObject* context, FetchPageDownload::Callback callback) {
+        RemoteContext laterRun = remote();
+        laterRun.uploadRoutes = &laterRoutes;
+        return std::make_unique<FetchPageDownload>(torrentUrl(fourth), fourth.name, laterRun,
+                                                   context, std::move(callback));
+    });
+    EXPECT_EQ(later.result, std::optional<QString>(fourth.name));
+    EXPECT_EQ(relay.count("POST", "/transmission/upload"), 1u);
+    EXPECT_EQ(relay.count("POST", "/transmission/rpc", "torrent-add"), 4u);
+    EXPECT_EQ(daemonTorrentNames().size(), 4u);
 }
 
 TEST_F(TransmissionPushTest, PushingATorrentAgainIsAlreadySent) {

@@ -219,6 +219,58 @@ TEST_F(UploadRouteTest, AServerThatTakesUploadsKeepsBeingSentUploads) {
     EXPECT_EQ(rpcPosts, 0u);
 }
 
+TEST_F(UploadRouteTest, ARememberedServerThatRefusesTheRpcIsTriedWithTheUploadOnce) {
+    ASSERT_NO_FATAL_FAILURE(startSite());
+    struct Case {
+        const char* label;
+        int uploadStatus;
+        bool pushed;
+        bool stillRemembered;
+    };
+    const Case cases[] = {
+        // Refused both ways: told once, the RPC not asked twice, the route kept.
+        {"upload refused too", 409, false, true},
+        // The server takes uploads now: sent that way, and uploads from here on.
+        {"upload taken", 200, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TestServer client;
+        client.server().Get("/transmission/rpc",
+                            [](const httplib::Request&, httplib::Response& res) {
+                                res.status = 409;
+                                res.set_header("X-Transmission-Session-Id", "sid-1");
+                            });
+        client.server().Post("/transmission/upload",
+                             [&c](const httplib::Request&, httplib::Response& res) {
+                                 res.status = c.uploadStatus;
+                                 res.set_content("<h1>answer</h1>", "text/html");
+                             });
+        client.server().Post("/transmission/rpc",
+                             [](const httplib::Request&, httplib::Response& res) {
+                                 res.set_content(R"({"result":"invalid or corrupt torrent file"})",
+                                                 "application/json");
+                             });
+        ASSERT_TRUE(client.start());
+        useClient(QStringLiteral("Transmission"), QStringLiteral("127.0.0.1"), client.port());
+        const QString server =
+            QStringLiteral("http://127.0.0.1:%1/transmission/rpc").arg(client.port());
+        uploadRoutes.rememberRpc(server);
+
+        EXPECT_EQ(push(site.torrents().at(0)).result.has_value(), c.pushed);
+        size_t uploads = 0;
+        size_t rpcPosts = 0;
+        for (const test::RecordedRequest& r : client.requests()) {
+            uploads += r.method == "POST" && r.path == "/transmission/upload";
+            rpcPosts += r.method == "POST" && r.path == "/transmission/rpc";
+        }
+        EXPECT_EQ(uploads, 1u);
+        EXPECT_EQ(rpcPosts, 1u);
+        EXPECT_EQ(uploadRoutes.prefersRpc(server), c.stillRemembered);
+        uploadRoutes.forget(server);
+    }
+}
+
 class SiteDownTest : public test::RemoteFixture {};
 
 TEST_F(SiteDownTest, ClientGetsNoRequestWhenTheSiteDoesNotAnswer) {
