@@ -150,7 +150,7 @@ void printRules(CliCore& core) {
         printOut(QStringLiteral("  none"));
     }
     const PushOptionSupport words =
-        pushOptionSupport(core.server().reloaded().client.value_or(QString()));
+        pushOptionSupport(core.server().reloadedClient().value_or(QString()));
     for (qsizetype row = 0; row < filters.size(); ++row) {
         printOut(filterLine(row, filters[row], routes, words));
     }

@@ -67,7 +67,7 @@ int runFiltersList(CliCore& core, const CommandArgs&) {
     }
     const QList<FilterRoute> routes = loadFilterRoutes(core.settings());
     const PushOptionSupport words =
-        pushOptionSupport(core.server().reloaded().client.value_or(QString()));
+        pushOptionSupport(core.server().reloadedClient().value_or(QString()));
     for (qsizetype row = 0; row < filters.size(); ++row) {
         printOut(filterLine(row, filters[row], routes, words));
     }
@@ -87,7 +87,7 @@ int runFiltersAdd(CliCore& core, const CommandArgs& args) {
         return args.usageError(QStringLiteral("filters: ") + problem);
     }
     // A route the chosen client can't take would fail every push it routes.
-    const BitClientType* type = bitClientType(core.server().reloaded().client.value_or(QString()));
+    const BitClientType* type = bitClientType(core.server().reloadedClient().value_or(QString()));
     if (const QString refusal = pushOptionsRefusal(type, *route); !refusal.isEmpty()) {
         return args.usageError(QStringLiteral("filters: ") + refusal);
     }
@@ -142,7 +142,7 @@ int runRemoteSet(CliCore& core, const CommandArgs& args) {
         // this command chooses, or the one chosen before.
         const QString client = args.isSet(QStringLiteral("client"))
                                    ? args.value(QStringLiteral("client"))
-                                   : server.reloaded().client.value_or(QString());
+                                   : server.reloadedClient().value_or(QString());
         const BitClientType* type = nullptr;
         for (const BitClientType* t : bitClientTypes()) {
             if (t->name.compare(client, Qt::CaseInsensitive) == 0) {
@@ -190,7 +190,7 @@ int runRemoteSet(CliCore& core, const CommandArgs& args) {
         core.sayWherePasswordsAreKept();
     }
     if (!defaults->isEmpty()) {
-        server.setPushDefaults(server.reloaded().client.value_or(QString()), *defaults);
+        server.setPushDefaults(server.reloadedClient().value_or(QString()), *defaults);
     }
     return kExitSuccess;
 }

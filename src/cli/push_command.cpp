@@ -27,9 +27,11 @@ int runPush(CliCore& core, const CommandArgs& args) {
     if (!overrides) {
         return args.usageError(QStringLiteral("push: ") + problem);
     }
-    const ServerInfo::Values remote = core.server().reloaded();
-    const BitClientType* type = bitClientType(remote.client.value_or(QString()));
-    if (const QString refusal = pushOptionsRefusal(type, overrides->over(remote.pushDefaults));
+    // No password yet: the push reads it when it needs it.
+    const QString client = core.server().reloadedClient().value_or(QString());
+    const BitClientType* type = bitClientType(client);
+    if (const QString refusal =
+            pushOptionsRefusal(type, overrides->over(core.server().pushDefaults(client)));
         !refusal.isEmpty()) {
         return args.usageError(QStringLiteral("push: ") + refusal);
     }

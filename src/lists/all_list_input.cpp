@@ -46,7 +46,7 @@ void AllListViewController::showRowMenu(const QPoint& pos) {
         // Only what the chosen client can do: its push options.
         ServerInfo* server = context_.remote.server;
         const BitClientType* type =
-            server ? bitClientType(server->reloaded().client.value_or(QString())) : nullptr;
+            server ? bitClientType(server->reloadedClient().value_or(QString())) : nullptr;
         if (type && type->pushOptions.paused) {
             menu->addAction(QStringLiteral("Send paused"), this, [this, torrent] {
                 PushOptions paused;

@@ -97,7 +97,7 @@ void EditFavoriteListViewController::reloadFilters() {
     // In the chosen client's words: Deluge's category is a label.
     const PushOptionSupport words =
         context_.remote.server
-            ? pushOptionSupport(context_.remote.server->reloaded().client.value_or(QString()))
+            ? pushOptionSupport(context_.remote.server->reloadedClient().value_or(QString()))
             : PushOptionSupport{};
     const QList<FilterRoute> routes = loadFilterRoutes(settings);
     QStringList described;
@@ -131,7 +131,7 @@ void EditFavoriteListViewController::addFavorite() {
     // The route fields the chosen client has.
     if (context_.remote.server) {
         compose_->setPushSupport(
-            pushOptionSupport(context_.remote.server->reloaded().client.value_or(QString())));
+            pushOptionSupport(context_.remote.server->reloadedClient().value_or(QString())));
     }
     compose_->present();
 }

@@ -36,12 +36,22 @@ bool onUiThread() {
 
 ServerInfo::ServerInfo(SettingsStore& store, SecretStore* secrets)
     : store_(store), secrets_(secrets) {
-    reload();
+    QMutexLocker lock(&mutex_);
+    reloadFileLocked();
 }
 
 void ServerInfo::reloadLocked() {
-    values_.username = store_.string(keys::serverUser);
+    reloadFileLocked();
+    readPasswordLocked();
+}
+
+void ServerInfo::readPasswordLocked() const {
     values_.password = readSecret(store_, secrets_, keys::serverPassword);
+    passwordRead_ = true;
+}
+
+void ServerInfo::reloadFileLocked() {
+    values_.username = store_.string(keys::serverUser);
     values_.address = store_.string(keys::serverAddress);
     values_.port = store_.string(keys::serverPort);
     values_.client = store_.string(keys::serverClient);
@@ -114,30 +124,47 @@ ServerInfo::Values ServerInfo::reloaded() {
     return values_;
 }
 
+std::optional<QString> ServerInfo::reloadedClient() {
+    QMutexLocker lock(&mutex_);
+    reloadFileLocked();
+    return values_.client;
+}
+
 ServerInfo::Values ServerInfo::values() const {
     QMutexLocker lock(&mutex_);
+    if (!passwordRead_) {
+        readPasswordLocked();
+    }
     return values_;
 }
 
 std::optional<QString> ServerInfo::username() const {
-    return values().username;
+    QMutexLocker lock(&mutex_);
+    return values_.username;
 }
 std::optional<QString> ServerInfo::password() const {
     return values().password;
 }
 std::optional<QString> ServerInfo::address() const {
-    return values().address;
+    QMutexLocker lock(&mutex_);
+    return values_.address;
 }
 std::optional<QString> ServerInfo::port() const {
-    return values().port;
+    QMutexLocker lock(&mutex_);
+    return values_.port;
 }
 std::optional<QString> ServerInfo::client() const {
-    return values().client;
+    QMutexLocker lock(&mutex_);
+    return values_.client;
 }
 
 void ServerInfo::set(std::optional<QString> Values::*field, QLatin1StringView key,
                      const QString& value) {
     QMutexLocker lock(&mutex_);
+    if (field == &Values::password && !passwordRead_) {
+        // Compare against what is stored, so an unchanged password is not written again.
+        readPasswordLocked();
+    }
     std::optional<QString>& held = values_.*field;
     if (held && *held == value) {
         return;

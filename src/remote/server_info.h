@@ -32,8 +32,9 @@ public:
         PushOptions pushDefaults;
     };
 
-    // Loads the settings from `store`, and the password from `secrets` (the settings file when
-    // null); both must outlive this object.
+    // Loads the settings from `store`; the password comes from `secrets` (the settings file when
+    // null) only once something reads it, so a command that needs no password never opens the
+    // keyring. Both must outlive this object.
     explicit ServerInfo(SettingsStore& store, SecretStore* secrets = nullptr);
     ServerInfo(const ServerInfo&) = delete;
     ServerInfo& operator=(const ServerInfo&) = delete;
@@ -44,6 +45,9 @@ public:
     // also asks the keyring again for the password (another program may have changed it),
     // waiting a few seconds at most; on the UI thread it never waits.
     Values reloaded();
+    // Reads the settings file again and returns the stored client's adapter name, without
+    // asking for the password: for callers that only need to know which client is chosen.
+    std::optional<QString> reloadedClient();
 
     Values values() const;
     std::optional<QString> username() const;
@@ -73,12 +77,15 @@ public:
 
 private:
     void reloadLocked();
+    void reloadFileLocked();
+    void readPasswordLocked() const;
     void set(std::optional<QString> Values::*field, QLatin1StringView key, const QString& value);
 
     SettingsStore& store_;
     SecretStore* secrets_;
     mutable QMutex mutex_;  // guards values_ and keeps each setter's hold-and-write together
-    Values values_;
+    mutable Values values_;
+    mutable bool passwordRead_ = false;  // values_.password holds what the store gave
 };
 
 }  // namespace pelloran

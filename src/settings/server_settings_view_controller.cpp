@@ -171,7 +171,7 @@ void ServerSettingsViewController::storePushOption(PushOption option) {
             changed.paused = shown.paused;
             break;
     }
-    const QString client = server->reloaded().client.value_or(QString());
+    const QString client = server->reloadedClient().value_or(QString());
     // An empty field or a switch left off over nothing stored is no choice: nothing is written.
     const PushOptions stored = server->pushDefaults(client);
     if (changed.over(stored) == stored) {

@@ -1,8 +1,10 @@
 // The remote settings: write-through with a flush only on change, and reload.
 
 #include "remote/server_info.h"
+#include "store/keyring_secret_store.h"
 #include "store/settings_keys.h"
 #include "store/settings_store.h"
+#include "support/fake_keyring.h"
 #include "support/temp_home.h"
 #include "text/qstring_printer.h"
 
@@ -81,6 +83,59 @@ TEST(ServerInfo, ReloadPicksUpTheStore) {
     SettingsStore reopened(home.path());
     ServerInfo again(reopened);
     EXPECT_EQ(again.client(), std::optional<QString>(QStringLiteral("Utorrent")));
+}
+
+// Most command-line runs need no password, and opening the keyring loads the desktop's keyring
+// libraries and D-Bus: only a reader of the password may open it.
+TEST(ServerInfo, TheKeyringIsOpenedOnlyByAReaderOfThePassword) {
+    test::TempHome home;
+    SettingsStore store(home.path());
+    store.setValue(keys::serverClient, QStringLiteral("Transmission"));
+    auto keyring = std::make_shared<test::FakeKeyringState>();
+    keyring->entries.insert(keys::serverPassword, QStringLiteral("s3cret"));
+    int made = 0;
+    SecretStoreChoice choice{true, {}, std::chrono::seconds(3), {}, {}};
+    choice.backend = [&made, keyring] {
+        ++made;
+        return std::make_unique<test::FakeKeyring>(keyring);
+    };
+    choice.opening = SecretStoreOpening::WhenFirstNeeded;
+    const std::unique_ptr<SecretStore> secrets = openSecretStore(store, choice);
+    ServerInfo info(store, secrets.get());
+
+    EXPECT_EQ(info.reloadedClient(), std::optional<QString>(QStringLiteral("Transmission")));
+    EXPECT_EQ(info.client(), std::optional<QString>(QStringLiteral("Transmission")));
+    info.pushDefaults(QStringLiteral("Transmission"));
+    info.setAddress(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(made, 0);
+
+    EXPECT_EQ(info.reloaded().password, std::optional<QString>(QStringLiteral("s3cret")));
+    EXPECT_EQ(made, 1);
+}
+
+// The password is read lazily, so setting it compares against the stored one first: an unchanged
+// password is not written to the keyring again.
+TEST(ServerInfo, SettingTheStoredPasswordBeforeAnyReadWritesNothing) {
+    test::TempHome home;
+    SettingsStore store(home.path());
+    auto keyring = std::make_shared<test::FakeKeyringState>();
+    keyring->entries.insert(keys::serverPassword, QStringLiteral("s3cret"));
+    SecretStoreChoice choice{true, {}, std::chrono::seconds(3), {}, {}};
+    choice.backend = [keyring] { return std::make_unique<test::FakeKeyring>(keyring); };
+    choice.opening = SecretStoreOpening::WhenFirstNeeded;
+    const std::unique_ptr<SecretStore> secrets = openSecretStore(store, choice);
+    ServerInfo info(store, secrets.get());
+    info.setPassword(QStringLiteral("s3cret"));
+    info.setPassword(QStringLiteral("new"));
+    // Writes reach the keyring in order on a thread of their own: once the second is answered,
+    // a first would have been too.
+    ASSERT_TRUE(keyring->writesDone.tryAcquire(1, 5000));
+    const QStringList writes = [&keyring] {
+        QMutexLocker lock(&keyring->mutex);
+        return keyring->writes;
+    }();
+    EXPECT_EQ(writes, QStringList{QString(keys::serverPassword)});
+    EXPECT_EQ(info.password(), std::optional<QString>(QStringLiteral("new")));
 }
 
 }  // namespace
