@@ -1,9 +1,11 @@
 // The desktop keyring's backend comes from the pelloran_desktop module, loaded when the first
 // backend is made (see own_module.h). Without the module every call fails and says why, which
-// the secret store takes as "no keyring": the passwords stay in the settings file.
+// the secret store takes as "no keyring": the passwords stay in the settings file. So does a
+// machine with no session bus, without loading the module at all.
 
 #include "store/keyring_backend.h"
 #include "store/own_module.h"
+#include "store/session_bus.h"
 
 namespace pelloran {
 
@@ -25,6 +27,9 @@ private:
 }  // namespace
 
 std::unique_ptr<KeyringBackend> makeQtKeychainBackend(const QString& service) {
+    if (std::optional<QString> noBus = whyNoSessionBus()) {
+        return std::make_unique<MissingKeyring>(*std::move(noBus));
+    }
     using Make = KeyringBackend* (*)(const QString&);
     QString why;
     if (const auto make = reinterpret_cast<Make>(ownModuleFunction(
