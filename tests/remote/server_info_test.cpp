@@ -85,32 +85,43 @@ TEST(ServerInfo, ReloadPicksUpTheStore) {
     EXPECT_EQ(again.client(), std::optional<QString>(QStringLiteral("Utorrent")));
 }
 
+// A keyring holding `password` for the remote client, opened by the first read or write of a
+// password, as the command line opens it; `made` counts the openings.
+struct LazyKeyring {
+    std::shared_ptr<test::FakeKeyringState> state = std::make_shared<test::FakeKeyringState>();
+    int made = 0;
+    std::unique_ptr<SecretStore> secrets;
+
+    LazyKeyring(SettingsStore& store, const QString& password) {
+        state->entries.insert(keys::serverPassword, password);
+        SecretStoreChoice choice{true, {}, std::chrono::seconds(3), {}, {}};
+        choice.backend = [this] {
+            ++made;
+            return std::make_unique<test::FakeKeyring>(state);
+        };
+        choice.opening = SecretStoreOpening::WhenFirstNeeded;
+        secrets = openSecretStore(store, choice);
+    }
+    LazyKeyring(const LazyKeyring&) = delete;  // the backend's maker points here
+};
+
 // Most command-line runs need no password, and opening the keyring loads the desktop's keyring
 // libraries and D-Bus: only a reader of the password may open it.
 TEST(ServerInfo, TheKeyringIsOpenedOnlyByAReaderOfThePassword) {
     test::TempHome home;
     SettingsStore store(home.path());
     store.setValue(keys::serverClient, QStringLiteral("Transmission"));
-    auto keyring = std::make_shared<test::FakeKeyringState>();
-    keyring->entries.insert(keys::serverPassword, QStringLiteral("s3cret"));
-    int made = 0;
-    SecretStoreChoice choice{true, {}, std::chrono::seconds(3), {}, {}};
-    choice.backend = [&made, keyring] {
-        ++made;
-        return std::make_unique<test::FakeKeyring>(keyring);
-    };
-    choice.opening = SecretStoreOpening::WhenFirstNeeded;
-    const std::unique_ptr<SecretStore> secrets = openSecretStore(store, choice);
-    ServerInfo info(store, secrets.get());
+    LazyKeyring keyring(store, QStringLiteral("s3cret"));
+    ServerInfo info(store, keyring.secrets.get());
 
     EXPECT_EQ(info.reloadedClient(), std::optional<QString>(QStringLiteral("Transmission")));
     EXPECT_EQ(info.client(), std::optional<QString>(QStringLiteral("Transmission")));
     info.pushDefaults(QStringLiteral("Transmission"));
     info.setAddress(QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(made, 0);
+    EXPECT_EQ(keyring.made, 0);
 
     EXPECT_EQ(info.reloaded().password, std::optional<QString>(QStringLiteral("s3cret")));
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(keyring.made, 1);
 }
 
 // The password is read lazily, so setting it compares against the stored one first: an unchanged
@@ -118,21 +129,16 @@ TEST(ServerInfo, TheKeyringIsOpenedOnlyByAReaderOfThePassword) {
 TEST(ServerInfo, SettingTheStoredPasswordBeforeAnyReadWritesNothing) {
     test::TempHome home;
     SettingsStore store(home.path());
-    auto keyring = std::make_shared<test::FakeKeyringState>();
-    keyring->entries.insert(keys::serverPassword, QStringLiteral("s3cret"));
-    SecretStoreChoice choice{true, {}, std::chrono::seconds(3), {}, {}};
-    choice.backend = [keyring] { return std::make_unique<test::FakeKeyring>(keyring); };
-    choice.opening = SecretStoreOpening::WhenFirstNeeded;
-    const std::unique_ptr<SecretStore> secrets = openSecretStore(store, choice);
-    ServerInfo info(store, secrets.get());
+    LazyKeyring keyring(store, QStringLiteral("s3cret"));
+    ServerInfo info(store, keyring.secrets.get());
     info.setPassword(QStringLiteral("s3cret"));
     info.setPassword(QStringLiteral("new"));
     // Writes reach the keyring in order on a thread of their own: once the second is answered,
     // a first would have been too.
-    ASSERT_TRUE(keyring->writesDone.tryAcquire(1, 5000));
+    ASSERT_TRUE(keyring.state->writesDone.tryAcquire(1, 5000));
     const QStringList writes = [&keyring] {
-        QMutexLocker lock(&keyring->mutex);
-        return keyring->writes;
+        QMutexLocker lock(&keyring.state->mutex);
+        return keyring.state->writes;
     }();
     EXPECT_EQ(writes, QStringList{QString(keys::serverPassword)});
     EXPECT_EQ(info.password(), std::optional<QString>(QStringLiteral("new")));

@@ -190,6 +190,21 @@ TEST(TransmissionRpcAnswer, OnlyResultSuccessCounts) {
 
 class UploadRouteTest : public test::RemoteFixture {};
 
+// The POSTs a fake Transmission received: to its upload page and to its RPC.
+struct Posts {
+    size_t uploads = 0;
+    size_t rpc = 0;
+};
+
+Posts postsTo(const test::TestServer& client) {
+    Posts posts;
+    for (const test::RecordedRequest& r : client.requests()) {
+        posts.uploads += r.method == "POST" && r.path == "/transmission/upload";
+        posts.rpc += r.method == "POST" && r.path == "/transmission/rpc";
+    }
+    return posts;
+}
+
 TEST_F(UploadRouteTest, AServerThatTakesUploadsKeepsBeingSentUploads) {
     ASSERT_NO_FATAL_FAILURE(startSite());
     test::TestServer client;
@@ -209,14 +224,9 @@ TEST_F(UploadRouteTest, AServerThatTakesUploadsKeepsBeingSentUploads) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(push(site.torrents().at(size_t(i))).result.has_value());
     }
-    size_t uploads = 0;
-    size_t rpcPosts = 0;
-    for (const test::RecordedRequest& r : client.requests()) {
-        uploads += r.method == "POST" && r.path == "/transmission/upload";
-        rpcPosts += r.method == "POST" && r.path == "/transmission/rpc";
-    }
-    EXPECT_EQ(uploads, 3u);
-    EXPECT_EQ(rpcPosts, 0u);
+    const Posts posts = postsTo(client);
+    EXPECT_EQ(posts.uploads, 3u);
+    EXPECT_EQ(posts.rpc, 0u);
 }
 
 TEST_F(UploadRouteTest, ARememberedServerThatRefusesTheRpcIsTriedWithTheUploadOnce) {
@@ -246,11 +256,10 @@ TEST_F(UploadRouteTest, ARememberedServerThatRefusesTheRpcIsTriedWithTheUploadOn
                                  res.status = c.uploadStatus;
                                  res.set_content("<h1>answer</h1>", "text/html");
                              });
-        client.server().Post("/transmission/rpc",
-                             [](const httplib::Request&, httplib::Response& res) {
-                                 res.set_content(R"({"result":"invalid or corrupt torrent file"})",
-                                                 "application/json");
-                             });
+        client.server().Post("/transmission/rpc", [](const httplib::Request&,
+                                                     httplib::Response& res) {
+            res.set_content(R"({"result":"invalid or corrupt torrent file"})", "application/json");
+        });
         ASSERT_TRUE(client.start());
         useClient(QStringLiteral("Transmission"), QStringLiteral("127.0.0.1"), client.port());
         const QString server =
@@ -258,14 +267,9 @@ TEST_F(UploadRouteTest, ARememberedServerThatRefusesTheRpcIsTriedWithTheUploadOn
         uploadRoutes.rememberRpc(server);
 
         EXPECT_EQ(push(site.torrents().at(0)).result.has_value(), c.pushed);
-        size_t uploads = 0;
-        size_t rpcPosts = 0;
-        for (const test::RecordedRequest& r : client.requests()) {
-            uploads += r.method == "POST" && r.path == "/transmission/upload";
-            rpcPosts += r.method == "POST" && r.path == "/transmission/rpc";
-        }
-        EXPECT_EQ(uploads, 1u);
-        EXPECT_EQ(rpcPosts, 1u);
+        const Posts posts = postsTo(client);
+        EXPECT_EQ(posts.uploads, 1u);
+        EXPECT_EQ(posts.rpc, 1u);
         EXPECT_EQ(uploadRoutes.prefersRpc(server), c.stillRemembered);
         uploadRoutes.forget(server);
     }
