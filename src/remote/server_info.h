@@ -49,6 +49,8 @@ public:
     // asking for the password: for callers that only need to know which client is chosen.
     std::optional<QString> reloadedClient();
 
+    // values() and password() read the password first when nothing has read it yet (which may
+    // open the keyring); the other four never touch it.
     Values values() const;
     std::optional<QString> username() const;
     std::optional<QString> password() const;
