@@ -290,7 +290,8 @@ bool AutomaticPush::clientTakesTorrents(const NetContext& net, AutomaticPushRepo
     }
     clientAsked_ = true;
     const std::optional<PushOutcome> stopper =
-        probeClient(context_.remote.server->reloaded(), net).stopper();
+        probeClient(context_.remote.server->reloaded(), net, ProbePage::UnlessSignInRefused)
+            .stopper();
     if (!stopper) {
         return true;
     }

@@ -49,4 +49,9 @@ QString BitClient::webUrlWithoutCredentials() const {
 
 void BitClient::setSessionId(const NetContext&) {}
 
+void BitClient::noteHandshakeStatus(int status) {
+    constexpr int kUnauthorized = 401;
+    handshakeSignIn_ = status == kUnauthorized ? SignInState::Refused : SignInState::NotChecked;
+}
+
 }  // namespace pelloran

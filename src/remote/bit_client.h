@@ -31,8 +31,9 @@ struct BitClientType {
     PushOptionSupport pushOptions{};  // what a push may ask of it beyond the file
 };
 
-// What a handshake that signs in learned about the credentials. Handshakes that don't sign in
-// (Vuze, Transmission, uTorrent) leave NotChecked: the upload's answer tells.
+// What a handshake that signs in learned about the credentials. Transmission's and uTorrent's
+// handshakes carry them by HTTP Basic authentication: a 401 there is Refused, anything else
+// NotChecked (the upload's answer tells). Vuze has no handshake and leaves NotChecked.
 enum class SignInState {
     NotChecked,
     Accepted,
@@ -71,7 +72,7 @@ public:
     // sessionId(). Does nothing for the base and for Vuze.
     virtual void setSessionId(const NetContext& net);
     // The handshake's verdict on the credentials, for the clients whose handshake signs in.
-    virtual SignInState signInState() const { return SignInState::NotChecked; }
+    virtual SignInState signInState() const { return handshakeSignIn_; }
     // Whether the client takes its credentials by HTTP Basic authentication (and getWebUrl
     // carries them). False for clients that sign in by a form or RPC of their own: their
     // credentials go nowhere else, and an address would only put them on show.
@@ -115,8 +116,11 @@ protected:
     // "http://" + user + ":" + password + "@" + address + ":" + port when a user name is set,
     // otherwise origin(). Credentials are inserted verbatim, as the member typed them.
     QString originWithCredentials() const;
+    // For the handshakes that send the credentials by HTTP authentication: a 401 refused them.
+    void noteHandshakeStatus(int status);
 
 private:
+    SignInState handshakeSignIn_ = SignInState::NotChecked;
     QString prefixData_;
     QString postfixData_;
     QString filename_;

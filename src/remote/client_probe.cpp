@@ -41,7 +41,7 @@ std::optional<PushOutcome> ClientProbe::stopper() const {
     return std::nullopt;
 }
 
-ClientProbe probeClient(const ServerInfo::Values& settings, const NetContext& net) {
+ClientProbe probeClient(const ServerInfo::Values& settings, const NetContext& net, ProbePage page) {
     ClientProbe probe;
     const std::unique_ptr<BitClient> client = clientFromSettings(settings);
     if (!client) {
@@ -50,6 +50,9 @@ ClientProbe probeClient(const ServerInfo::Values& settings, const NetContext& ne
     probe.clientChosen = true;
     client->setSessionId(net);
     probe.signIn = client->signInState();
+    if (page == ProbePage::UnlessSignInRefused && probe.signIn == SignInState::Refused) {
+        return probe;
+    }
     // The credentials travel in the Authorization header (for the clients that take them so).
     // The address on the wire is the same with or without them in the URL, and a user name or
     // password holding "/", "@" or "%" can't break the address apart.

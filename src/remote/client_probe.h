@@ -36,6 +36,12 @@ struct ClientProbe {
     std::optional<PushOutcome> stopper() const;
 };
 
-ClientProbe probeClient(const ServerInfo::Values& settings, const NetContext& net);
+// Whether the web interface is fetched after a handshake that refused the credentials: a
+// screen shows the client's own answer; a run that only asks whether the client takes torrents
+// does not send the refused password a second time.
+enum class ProbePage { Always, UnlessSignInRefused };
+
+ClientProbe probeClient(const ServerInfo::Values& settings, const NetContext& net,
+                        ProbePage page = ProbePage::Always);
 
 }  // namespace pelloran

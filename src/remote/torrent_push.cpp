@@ -106,6 +106,9 @@ PushReply pushTorrent(BitClient& client, const NetContext& net, UploadRoutes* ro
         return pushToDeluge(*deluge, net);
     }
     client.setSessionId(net);
+    if (client.signInState() == SignInState::Refused) {
+        return PushOutcome::SignInRefused;  // the upload would carry the same password again
+    }
     if (auto* transmission = dynamic_cast<Transmission*>(&client)) {
         return pushToTransmission(*transmission, net, routes);
     }

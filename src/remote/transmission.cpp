@@ -41,7 +41,8 @@ void Transmission::setSessionId(const NetContext& net) {
     request.setPassword(password());
     request.setTimeout(kRemoteTimeoutSeconds);
     request.request();
-    // The answer is usually 409 (or 401): its status says nothing, only the header counts.
+    noteHandshakeStatus(request.statusCode());
+    // The answer is usually 409: its status says nothing more, only the header counts.
     const std::optional<QByteArray> id = headerValue(
         request.headers(), QByteArray(kSessionIdHeader.data(), kSessionIdHeader.size()));
     setSessionIdValue(id ? std::optional<QString>(QString::fromLatin1(*id)) : std::nullopt);

@@ -37,6 +37,7 @@ void Utorrent::setSessionId(const NetContext& net) {
     request.setPassword(password());
     request.setTimeout(kRemoteTimeoutSeconds);
     request.request();
+    noteHandshakeStatus(request.statusCode());
     setSessionIdValue(request.urlResponse() ? request.result() : std::nullopt);
 }
 
