@@ -1,10 +1,9 @@
 // The desktop keyring's backend comes from the pelloran_desktop module, loaded when the first
-// backend is made (see own_module.h). Without the module every call fails and says why, which
-// the secret store takes as "no keyring": the passwords stay in the settings file. So does a
-// machine with no session bus, without loading the module at all.
+// backend is made (see session_bus.h). Without the module, or without a session bus, every call
+// fails and says why, which the secret store takes as "no keyring": the passwords stay in the
+// settings file.
 
 #include "store/keyring_backend.h"
-#include "store/own_module.h"
 #include "store/session_bus.h"
 
 namespace pelloran {
@@ -27,13 +26,10 @@ private:
 }  // namespace
 
 std::unique_ptr<KeyringBackend> makeQtKeychainBackend(const QString& service) {
-    if (std::optional<QString> noBus = whyNoSessionBus()) {
-        return std::make_unique<MissingKeyring>(*std::move(noBus));
-    }
     using Make = KeyringBackend* (*)(const QString&);
     QString why;
-    if (const auto make = reinterpret_cast<Make>(ownModuleFunction(
-            QStringLiteral("pelloran_desktop"), "pelloranMakeKeyringBackend", &why))) {
+    if (const auto make =
+            reinterpret_cast<Make>(desktopModuleFunction("pelloranMakeKeyringBackend", &why))) {
         return std::unique_ptr<KeyringBackend>(make(service));
     }
     return std::make_unique<MissingKeyring>(why);

@@ -1,5 +1,7 @@
 #include "store/session_bus.h"
 
+#include "store/own_module.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,6 +20,16 @@ std::optional<QString> whyNoSessionBus(const QProcessEnvironment& env) {
         return std::nullopt;
     }
     return QStringLiteral("no session bus is running");
+}
+
+QFunctionPointer desktopModuleFunction(const char* symbol, QString* error) {
+    if (std::optional<QString> noBus = whyNoSessionBus()) {
+        if (error) {
+            *error = *std::move(noBus);
+        }
+        return nullptr;
+    }
+    return ownModuleFunction(QStringLiteral("pelloran_desktop"), symbol, error);
 }
 
 }  // namespace pelloran
