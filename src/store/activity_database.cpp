@@ -1,5 +1,6 @@
 #include "store/activity_database.h"
 
+#include "store/kept_stamp.h"
 #include "store/store_file.h"
 #include "store/store_lock.h"
 
@@ -130,10 +131,25 @@ ActivityDatabase::ActivityDatabase(const QString& dataDirectory)
     : directory_(dataDirectory), filePath_(QDir(dataDirectory).filePath(fileName())) {}
 
 ActivityDatabase::~ActivityDatabase() {
-    QMutexLocker lock(&connectionsMutex_);
-    for (const QString& name : std::as_const(connections_)) {
-        QSqlDatabase::removeDatabase(name);
+    {
+        QMutexLocker lock(&connectionsMutex_);
+        for (const QString& name : std::as_const(connections_)) {
+            QSqlDatabase::removeDatabase(name);
+        }
     }
+    // The file as this program leaves it (the last connection's close has written the journal
+    // back), for the next program's check. A write that failed here leaves no stamp: the next
+    // program looks at the whole file.
+    QMutexLocker setup(&setupMutex_);
+    if (prepared_ && !writeFailed_.load()) {
+        keepStamp(filePath_, stampPath());
+    } else if (prepared_) {
+        forgetStamp(stampPath());
+    }
+}
+
+QString ActivityDatabase::stampPath() const {
+    return filePath_ + QStringLiteral(".checked");
 }
 
 int ActivityDatabase::currentSchemaVersion() {
@@ -141,6 +157,7 @@ int ActivityDatabase::currentSchemaVersion() {
 }
 
 void ActivityDatabase::failed(const QString& what, const QString& problem) const {
+    writeFailed_.store(true);
     notices_.add({StoreNotice::Kind::NotSaved, filePath_, QString(),
                   QStringLiteral("The activity database %1 %2 (%3): pushes and member-bar "
                                  "figures are not recorded there.")
@@ -220,6 +237,11 @@ bool ActivityDatabase::prepareFile() const {
         failed(QStringLiteral("can't be used"), problem);
         return false;
     }
+    // Reading the whole file for damage takes as long as the member's history is big (40 ms for
+    // 20 MB): it is done when the file is not as the last program of ours closed it (another
+    // hand touched it since, or it has no stamp), not by every command. A program that ended
+    // without closing leaves its writes in the journal, which SQLite replays whole.
+    const bool leftAsItWas = matchesKeptStamp(filePath_, stampPath());
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool broken = true;  // a file that can't even be opened is set aside too
         bool ok = createIfMissing(filePath_, &problem);
@@ -230,9 +252,11 @@ bool ActivityDatabase::prepareFile() const {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             ok = ok && openConnection(db, &problem);
             QSqlQuery query(db);
-            // The file is checked once per process, before anything is written to it.
-            ok = ok && run(query, sql("PRAGMA quick_check(1)"), &problem, &broken);
-            if (ok && (!query.next() || query.value(0).toString() != QLatin1StringView("ok"))) {
+            // Checked before anything is written to it. Not a database at all shows below too.
+            const bool check = !(leftAsItWas && attempt == 0);
+            ok = ok && (!check || run(query, sql("PRAGMA quick_check(1)"), &problem, &broken));
+            if (ok && check &&
+                (!query.next() || query.value(0).toString() != QLatin1StringView("ok"))) {
                 problem = QStringLiteral("it is damaged: %1").arg(query.value(0).toString());
                 ok = false;
             }

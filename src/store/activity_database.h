@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <optional>
 
 class QSqlDatabase;
@@ -77,6 +78,8 @@ public:
 
     // The calling thread's open connection, opening (and, the first time in this process,
     // checking, setting aside and migrating) the file as needed; absent when it can't be used.
+    // The whole file is checked for damage only when it isn't as the last program of ours
+    // closed it ("activity.sqlite.checked" says how that was).
     // For the record keepers of this folder (activity_log.h).
     std::optional<QSqlDatabase> connection() const;
     // connection() for a thread that only wants it ready before its first record.
@@ -92,6 +95,8 @@ private:
     bool migrate(QSqlQuery& query, QString* problem, bool* broken) const;
     bool openConnection(QSqlDatabase& db, QString* problem) const;
     bool setAsideAndStartAfresh(const QString& problem) const;
+    // Where the file's state at the last close is kept (kept_stamp.h).
+    QString stampPath() const;
     // Whether a sent_torrents row meets `condition` (one "?" bound to `value`).
     // One INSERT with its values bound in order; false (and a notice) when it failed.
     bool insertRow(const char* statement, const QVariantList& values);
@@ -106,6 +111,7 @@ private:
     mutable bool unusable_ = false;
     mutable QMutex connectionsMutex_;
     mutable QHash<quint64, QString> connections_;  // thread (its token) -> connection name
+    mutable std::atomic<bool> writeFailed_{false};  // in this program's run
 };
 
 }  // namespace pelloran

@@ -1,8 +1,10 @@
 // The activity database: nothing on disk until asked, what is recorded outlives the program,
 // the file stays private, two programs writing from several threads lose nothing, and a file
-// that can't be read is set aside, said once, and started afresh. Also the run lock.
+// that can't be read is set aside, said once, and started afresh; the whole file is read for
+// damage only when it isn't as the last program left it. Also the run lock.
 
 #include "store/activity_database.h"
+#include "store/kept_stamp.h"
 #include "store/run_lock.h"
 #include "support/file_mode.h"
 #include "support/temp_home.h"
@@ -118,6 +120,47 @@ TEST(ActivityDatabaseTest, AFileThatCantBeReadIsSetAsideOnceAndStartedAfresh) {
         EXPECT_EQ(asideFiles(home), QStringList{QFileInfo(notices[0].asidePath).fileName()});
         EXPECT_TRUE(notices[0].text.contains(notices[0].asidePath));
         EXPECT_TRUE(db.takeNotices().isEmpty());  // said once
+    }
+}
+
+// Reading the whole file for damage takes as long as the member's history is big, so a program
+// does it only when the file is not as the last one closed it. Here a page in the middle is
+// garbled (the size stays): by another hand, or as if by the disk, behind the kept stamp.
+TEST(ActivityDatabaseTest, TheWholeFileIsCheckedOnlyWhenNotAsTheLastProgramLeftIt) {
+    const struct {
+        const char* label;
+        bool stampedAfterTheDamage;
+        bool setAside;
+    } cases[] = {
+        {"changed since the last close", false, true},
+        {"as the last close left it", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempHome home;
+        const QString file = home.file(QStringLiteral("activity.sqlite"));
+        const QString stamp = file + QStringLiteral(".checked");
+        {
+            ActivityDatabase db(home.path());
+            for (int i = 0; i < 200; ++i) {
+                ASSERT_TRUE(db.recordSent(sent(i)));
+            }
+        }
+        ASSERT_TRUE(matchesKeptStamp(file, stamp));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(f.size() / 2 / 4096 * 4096));
+            ASSERT_EQ(f.write(QByteArray(4096, '\xff')), 4096);
+        }
+        EXPECT_FALSE(matchesKeptStamp(file, stamp));
+        if (c.stampedAfterTheDamage) {
+            keepStamp(file, stamp);
+        }
+        ActivityDatabase db(home.path());
+        EXPECT_EQ(db.schemaVersion(), ActivityDatabase::currentSchemaVersion());
+        EXPECT_EQ(asideFiles(home).size(), c.setAside ? 1 : 0);
+        EXPECT_EQ(db.takeNotices().size(), c.setAside ? 1 : 0);
     }
 }
 
