@@ -110,7 +110,7 @@ private:
     mutable bool prepared_ = false;
     mutable bool unusable_ = false;
     mutable QMutex connectionsMutex_;
-    mutable QHash<quint64, QString> connections_;  // thread (its token) -> connection name
+    mutable QHash<quint64, QString> connections_;   // thread (its token) -> connection name
     mutable std::atomic<bool> writeFailed_{false};  // in this program's run
 };
 

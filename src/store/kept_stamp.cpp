@@ -3,8 +3,8 @@
 #include "store/store_file.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QByteArrayList>
+#include <QFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,8 +37,7 @@ bool matchesKeptStamp(const QString& path, const QString& stampPath) {
     char buffer[160];
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     ::close(fd);
-    return got > 0 && got < ssize_t(sizeof buffer) &&
-           QByteArray(buffer, int(got)) == encode(now);
+    return got > 0 && got < ssize_t(sizeof buffer) && QByteArray(buffer, int(got)) == encode(now);
 }
 
 void keepStamp(const QString& path, const QString& stampPath) {
