@@ -57,8 +57,13 @@ std::optional<QByteArray> pngOfPicture(const QByteArray& bytes) {
     using ToPng = bool (*)(const QByteArray&, QByteArray*);
     const auto toPng = reinterpret_cast<ToPng>(
         ownModuleFunction(QStringLiteral("pelloran_picture"), "pelloranPictureToPng", nullptr));
+    if (!toPng) {
+        return std::nullopt;
+    }
     QByteArray png;
-    if (!toPng || !toPng(bytes, &png)) {
+    // Decoding may load Qt's image plugins for the first time in the run.
+    QMutexLocker lock(&libraryLoadingLock());
+    if (!toPng(bytes, &png)) {
         return std::nullopt;
     }
     return png;

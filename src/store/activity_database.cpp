@@ -1,6 +1,7 @@
 #include "store/activity_database.h"
 
 #include "store/kept_stamp.h"
+#include "store/own_module.h"
 #include "store/store_file.h"
 #include "store/store_lock.h"
 
@@ -116,6 +117,19 @@ QString connectionName(const void* owner, const char* role) {
         .arg(quintptr(owner), 0, 16)
         .arg(QString::fromLatin1(role))
         .arg(threadToken());
+}
+
+// A new connection of Qt's SQLite driver. The first loads the driver's plugin, under the lock of
+// every first library load (own_module.h).
+QSqlDatabase addConnection(const QString& name) {
+    static std::atomic<bool> driverLoaded{false};
+    if (driverLoaded.load(std::memory_order_acquire)) {
+        return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    }
+    QMutexLocker lock(&libraryLoadingLock());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    driverLoaded.store(true, std::memory_order_release);
+    return db;
 }
 
 std::optional<bool> anyRow(QSqlQuery& query) {
@@ -249,7 +263,7 @@ bool ActivityDatabase::prepareFile() const {
         // connection checkpoints the journal, and opening again costs as much once more.
         const QString name = connectionName(this, "thread");
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            QSqlDatabase db = addConnection(name);
             ok = ok && openConnection(db, &problem);
             QSqlQuery query(db);
             // Checked before anything is written to it. Not a database at all shows below too.
@@ -312,7 +326,7 @@ std::optional<QSqlDatabase> ActivityDatabase::connection() const {
         return db;  // the first open's, kept by the thread that made it
     }
     const QString name = connectionName(this, "thread");
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase db = addConnection(name);
     QString problem;
     if (!openConnection(db, &problem)) {
         failed(QStringLiteral("can't be opened"), problem);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QMutex>
 
 namespace pelloran {
 
@@ -27,10 +26,14 @@ QStringList searchDirs() {
 
 }  // namespace
 
+QMutex& libraryLoadingLock() {
+    static QMutex lock;
+    return lock;
+}
+
 QFunctionPointer ownModuleFunction(const QString& name, const char* symbol, QString* error,
                                    QLibrary::LoadHints hints) {
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&libraryLoadingLock());
     const QString fileName = name + QStringLiteral(".so");
     QString why = QStringLiteral("the module %1 was not found").arg(fileName);
     for (const QString& dir : searchDirs()) {

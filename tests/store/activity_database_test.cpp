@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <memory>
 #include <vector>
@@ -162,6 +163,21 @@ TEST(ActivityDatabaseTest, TheWholeFileIsCheckedOnlyWhenNotAsTheLastProgramLeftI
         EXPECT_EQ(asideFiles(home).size(), c.setAside ? 1 : 0);
         EXPECT_EQ(db.takeNotices().size(), c.setAside ? 1 : 0);
     }
+}
+
+// Qt registers its plugin-debugging switches unguarded at the first load of each kind: two
+// threads loading at once crashed pelloran-cli. The SQL driver's first load waits for any load
+// of ours in progress. In a program of its own: here the driver was loaded long ago.
+TEST(ActivityDatabaseTest, TheFirstDriverLoadWaitsForALibraryLoadInProgress) {
+    test::TempHome home;
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QStringLiteral(STORE_HELPER_PATH),
+                 {QStringLiteral("first-driver-load"), home.path()});
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(helper.readAllStandardOutput()),
+              QStringLiteral("waited\nopened\n"));
+    EXPECT_EQ(helper.exitCode(), 0);
 }
 
 TEST(RunLockTest, OneRunAtATimeAndTheNextAfterIt) {

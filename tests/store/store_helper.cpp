@@ -5,14 +5,21 @@
 //   store_helper hold-lock LOCKFILE           take the lock, print "locked", wait to be killed
 //   store_helper history HOME PREFIX COUNT     append PREFIX-1 .. PREFIX-COUNT to the history
 //   store_helper cookies FILE PREFIX COUNT     set and save cookies PREFIX-1 .. PREFIX-COUNT
+//   store_helper first-driver-load HOME        hold the library-loading lock while a thread opens
+//                                              the activity database, the program's first SQL
+//                                              driver load: prints "waited" or "went ahead",
+//                                              then "opened" once it could open
 
 #include "net/cookie_store.h"
 #include "remote/download_history.h"
+#include "store/activity_database.h"
+#include "store/own_module.h"
 #include "store/settings_store.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -32,6 +39,21 @@ int main(int argc, char** argv) {
         std::getline(std::cin, go);
     };
     const QString mode = args[0];
+    if (mode == QLatin1StringView("first-driver-load")) {
+        ActivityDatabase database(args[1]);
+        std::atomic<bool> opened{false};
+        libraryLoadingLock().lock();
+        std::unique_ptr<QThread> opener(
+            QThread::create([&] { opened = database.openForThisThread(); }));
+        opener->start();
+        // Long enough for an opening that doesn't wait (a few milliseconds) to be done.
+        opener->wait(QDeadlineTimer(500));
+        std::puts(opened ? "went ahead" : "waited");
+        libraryLoadingLock().unlock();
+        opener->wait();
+        std::puts(opened ? "opened" : "not opened");
+        return 0;
+    }
     if (mode == QLatin1StringView("hold-lock")) {
         waitForGo();
         QLockFile lock(args[1]);
