@@ -15,9 +15,9 @@ namespace pelloran {
 // Held by whatever loads a library or a Qt plugin for the first time in the program: each of our
 // modules, the activity database's first SQL driver, the first picture decoded. Qt registers the
 // switch that turns on its plugin-loading messages (QT_DEBUG_PLUGINS) at the first such load of
-// each kind, in a table it doesn't guard: two threads doing so at once crashed pelloran-cli (about
-// once in three thousand runs of `browse`: the network engine loaded ahead while the activity
-// database loaded its driver).
+// each kind, in a table it doesn't guard: two threads doing so at once crashed pelloran-cli (once
+// in a few thousand runs of `browse`: the network engine loaded ahead while the activity database
+// loaded its driver).
 QMutex& libraryLoadingLock();
 
 // The function `symbol` of module `name` (file name without ".so"); null, with `error` set to
