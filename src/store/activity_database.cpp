@@ -155,10 +155,13 @@ ActivityDatabase::~ActivityDatabase() {
     // back), for the next program's check. A write that failed here leaves no stamp: the next
     // program looks at the whole file.
     QMutexLocker setup(&setupMutex_);
-    if (prepared_ && !writeFailed_.load()) {
-        keepStamp(filePath_, stampPath());
-    } else if (prepared_) {
+    if (!prepared_) {
+        return;
+    }
+    if (writeFailed_.load()) {
         forgetStamp(stampPath());
+    } else {
+        keepStamp(filePath_, stampPath());
     }
 }
 

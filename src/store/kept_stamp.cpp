@@ -29,15 +29,9 @@ bool matchesKeptStamp(const QString& path, const QString& stampPath) {
     if (!now.known || !now.exists) {
         return false;
     }
-    const int fd =
-        ::open(QFile::encodeName(stampPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return false;
-    }
-    char buffer[160];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    return got > 0 && got < ssize_t(sizeof buffer) && QByteArray(buffer, int(got)) == encode(now);
+    constexpr qint64 kLongestStamp = 160;  // five 64-bit numbers and their separators
+    const StoreFileRead kept = readStoreFile(stampPath, kLongestStamp);
+    return kept.status == StoreFileRead::Status::Read && kept.content == encode(now);
 }
 
 void keepStamp(const QString& path, const QString& stampPath) {
